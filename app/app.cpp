@@ -1,0 +1,48 @@
+#include "app.h"
+
+#include "mglobals.h"
+#include "system.h"
+#include "tones.h"
+
+namespace {
+std::function<std::optional<int>()> g_systemVersion = platform::systemVersion;
+}
+
+App::App(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("VUX Coloring Book"));
+    setApplicationVersion(QStringLiteral("1.9"));
+    setQuitOnLastWindowClosed(false);
+    platform::installFontSubstitutions();
+    // Logging out asks the program to quit like the Quit command does.
+    connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
+}
+
+void App::setSystemVersionSource(std::function<std::optional<int>()> source)
+{
+    g_systemVersion = source ? std::move(source) : platform::systemVersion;
+}
+
+void App::Event_Open()
+{
+    bColoringPagesIsOpen = false;
+    sTheFont = QStringLiteral("Geneva");
+    iTheFontSize = 12;
+
+    const std::optional<int> version = g_systemVersion();
+    if (version && *version < kLowestSystemVersion) {
+        platform::messageBox(QStringLiteral(
+            "This version of this program requires Mac OS X 10.7 or higher.  "
+            "Versions for other systems are listed on the VUX Coloring Book web page."));
+        platform::quitApplication();
+    }
+
+    bCurrColorWinOpen = false;
+    bDarkerWinOpen = false;
+    bLighterCWinOpen = false;
+    bSoundOn = true;
+    bPrintOK = false;
+    bPlay = false;
+    mRandomInstrument();
+    sLanguage = QStringLiteral("English");
+}

@@ -1,0 +1,14 @@
+# vux_add_test(NAME SOURCES... LIBS ...): a Qt Test executable run offscreen with silent audio.
+# Each test lives in a bundle of its own (NAME.app/Contents/MacOS), so that the program's rule for
+# finding its Resources folder holds in tests too and each test can lay out its own fixture files.
+function(vux_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} vux_settings)
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}.app/Contents/MacOS")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;VUX_BUNDLE=${VUX_BUNDLE_DIR};VUX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TIMEOUT 300)
+endfunction()

@@ -1,0 +1,323 @@
+#include "coloringwindow.h"
+
+#include "floodfill.h"
+#include "mglobals.h"
+#include "pagelibrary.h"
+#include "pagetexts.h"
+#include "system.h"
+#include "tones.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace {
+
+wColoringPages *g_instance = nullptr;
+
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kWhite = 0xffffff;
+
+constexpr std::array<int, wColoringPages::kSwatchCount> kSwatchTops = {
+    7, 38, 69, 100, 130, 160, 191, 222, 253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594};
+
+struct FrameBar
+{
+    int x, y, w, h;
+};
+// Right, bottom, left and top bars: a 5-pixel black frame touching the canvas on every side.
+constexpr std::array<FrameBar, 4> kFrameBars = {{{812, 8, 5, 605}, {7, 610, 810, 5}, {7, 5, 5, 610}, {7, 5, 810, 5}}};
+
+// Each hint window closes when the child comes back to the colouring window.
+struct HintWindow
+{
+    bool *open;
+    const char *className;
+};
+const std::array<HintWindow, 4> kHintWindows = {{{&bCurrColorWinOpen, "wCurrentColorMsg"},
+                                                 {&bDarkerWinOpen, "wDarkerMsg"},
+                                                 {&bLighterCWinOpen, "wLighterMsg"},
+                                                 {&bPrintWinOpen, "wPrintMsg"}}};
+
+QColor colour(QRgb rgb)
+{
+    return QColor::fromRgb(rgb);
+}
+
+} // namespace
+
+wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
+                               const pagechecks::Table *checks)
+    : m_library(library ? library : &pages::library())
+    , m_checks(checks ? checks : &pagechecks::shippedTable())
+{
+    setObjectName(QStringLiteral("wColoringPages"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("VUX Coloring Book"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowMinimizeButtonHint);
+    if (menuBar)
+        setMenuBar(menuBar);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setFixedSize(kContentWidth, kContentHeight);
+    setCentralWidget(m_content);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_timer.setInterval(tones::kPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &wColoringPages::Timer2_Action);
+    m_notePlayer.setInstrument(12);
+
+    createControls();
+    g_instance = this;
+    Event_Open();
+    adjustSize();
+    platform::centreOnScreen(this);
+    show();
+}
+
+wColoringPages::~wColoringPages()
+{
+    if (!m_closed)
+        Event_Close();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+wColoringPages *wColoringPages::instance()
+{
+    return g_instance;
+}
+
+void wColoringPages::createControls()
+{
+    const QFont designFont = platform::designFont(QStringLiteral("Geneva"), 18);
+    auto place = [](QWidget *w, const char *name, int x, int y, int width, int height) {
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(x, y, width, height);
+    };
+
+    m_canvas = new platform::Canvas(m_content);
+    place(m_canvas, "Canvas1", 12, 10, pages::kWidth, pages::kHeight);
+    m_canvas->setPaintHandler([this](QPainter &g) { Canvas1_Paint(g); });
+    connect(m_canvas, &platform::Canvas::mouseDown, this, &wColoringPages::Canvas1_MouseDown);
+    connect(m_canvas, &platform::Canvas::mouseUp, this, &wColoringPages::Canvas1_MouseUp);
+
+    auto pageButton = [&](const char *name, int x, const char *text) {
+        auto *button = new platform::BevelButton(m_content);
+        place(button, name, x, 646, 50, 22);
+        button->setText(QString::fromUtf8(text));
+        button->setFont(designFont);
+        return button;
+    };
+    m_previous = pageButton("bbPrevious", 12, "<");
+    m_next = pageButton("bbNext", 75, ">");
+
+    auto label = [&](const char *name, int x, int y, int width, int height, Qt::Alignment align) {
+        auto *l = new platform::Label(m_content);
+        place(l, name, x, y, width, height);
+        l->setAlignment(align | Qt::AlignVCenter);
+        return l;
+    };
+    m_page = label("stPage", 12, 620, 250, 20, Qt::AlignLeft);
+    m_page->setText(QStringLiteral("Page x of .."));
+    m_page->setFont(designFont);
+    m_caption = label("stCaption", 298, 620, 500, 20, Qt::AlignRight);
+    m_caption->setFont(designFont);
+
+    for (int i = 0; i < kSwatchCount; ++i) {
+        auto *swatch = new platform::Shape(platform::Shape::Rectangle, m_content);
+        place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64, 32);
+        swatch->setBorder(Qt::black, 1);
+        m_rectangles[std::size_t(i)] = swatch;
+    }
+
+    m_currentColor = new platform::Shape(platform::Shape::Oval, m_content);
+    place(m_currentColor, "ovlCurrentColor", 830, 632, 49, 49);
+    m_currentColor->setBorder(Qt::black, 2);
+
+    for (std::size_t i = 0; i < kFrameBars.size(); ++i) {
+        const FrameBar &bar = kFrameBars[i];
+        auto *shape = new platform::Shape(platform::Shape::Rectangle, m_content);
+        place(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))), bar.x, bar.y, bar.w, bar.h);
+        shape->setFillColor(Qt::black);
+        shape->setBorder(Qt::black, 1);
+        m_rectangles[kSwatchCount + i] = shape;
+    }
+
+    const QFont letterFont = platform::designFont(QStringLiteral("Geneva"), 10);
+    m_darker = label("StaticText1", 820, 631, 12, 12, Qt::AlignHCenter);
+    m_darker->setText(QStringLiteral("D"));
+    m_darker->setFont(letterFont);
+    m_lighter = label("StaticText2", 876, 631, 12, 12, Qt::AlignHCenter);
+    m_lighter->setText(QStringLiteral("L"));
+    m_lighter->setFont(letterFont);
+
+    m_random = new platform::BevelButton(m_content);
+    place(m_random, "BevelButton1", 136, 646, 75, 22);
+    m_random->setText(QStringLiteral("RANDOM"));
+    QFont systemFont = QApplication::font();
+    systemFont.setPixelSize(12);
+    m_random->setFont(systemFont);
+}
+
+void wColoringPages::Event_Open()
+{
+    bColoringPagesIsOpen = true;
+
+    const QFont font = platform::designFont(sTheFont, 18);
+    for (QWidget *w : {static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
+                       static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous)})
+        w->setFont(font);
+
+    iPageNumber = 1;
+    m_page->setText(pagetexts::pageLabel(sLanguage, iPageNumber));
+    m_random->setText(pagetexts::randomButton(sLanguage));
+
+    cClickedColor = kBlack;
+    cSelectedColor = kWhite;
+    m_currentColor->setFillColor(colour(cSelectedColor));
+
+    mLoadPicture();
+    tones::attach(&m_notePlayer, &m_timer);
+}
+
+void wColoringPages::Event_Activate()
+{
+    for (const HintWindow &hint : kHintWindows) {
+        if (!*hint.open)
+            continue;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(hint.className))
+                w->close();
+        *hint.open = false;
+    }
+}
+
+void wColoringPages::Event_Close()
+{
+    m_closed = true;
+    bColoringPagesIsOpen = false;
+    m_timer.stop();
+    tones::detach();
+}
+
+void wColoringPages::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void wColoringPages::closeEvent(QCloseEvent *event)
+{
+    // No close box: the window closes only when the program quits.
+    if (!platform::isQuitting() || m_closed) {
+        event->setAccepted(m_closed);
+        return;
+    }
+    Event_Close();
+    event->accept();
+}
+
+bool wColoringPages::Canvas1_MouseDown(int, int)
+{
+    return true;
+}
+
+void wColoringPages::Canvas1_MouseUp(int x, int y)
+{
+    cClickedColor = platform::pixelColor(p, x, y);
+
+    if (bSoundOn) {
+        if (y < imyYPos) {
+            iTone = std::min(iTone + 1, tones::kHighest);
+            imyYPos = y;
+        } else if (y > imyYPos) {
+            iTone = std::max(iTone - 1, tones::kLowest);
+            imyYPos = y;
+        }
+        mPlayTone();
+    }
+
+    if (x < 0 || x > pages::kWidth || y < 0 || y > pages::kHeight)
+        return;
+    if (cClickedColor == kBlack)
+        return;
+    if (cClickedColor == cSelectedColor)
+        return;
+    if (platform::floodFill(p, x, y, cSelectedColor) > 0)
+        m_canvas->update();
+}
+
+void wColoringPages::Canvas1_Paint(QPainter &g)
+{
+    if (p.isNull())
+        g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
+    else
+        g.drawImage(0, 0, p);
+}
+
+void wColoringPages::Timer2_Action()
+{
+    if (bPlay) {
+        if (bSoundOn)
+            m_notePlayer.playNote(iTone, 127);
+        bPlay = false;
+        return;
+    }
+    for (int note = tones::kLowest; note <= tones::kHighest; ++note)
+        m_notePlayer.playNote(note, 0);
+    m_timer.stop();
+}
+
+void wColoringPages::mLoadPicture()
+{
+    sFileName = pages::pageName(iPageNumber);
+    const pages::PageImage *image = m_library->picture(iPageNumber);
+    p = QImage();
+    p = pages::newWorkingPicture(image);
+    if (p.isNull()) {
+        platform::messageBox(QStringLiteral("New Picture Failed. [104]"));
+        platform::quitApplication();
+        return;
+    }
+    m_canvas->setBackdrop(&p);
+}
+
+bool wColoringPages::mVerify()
+{
+    const pagechecks::PageCheck *check = pagechecks::find(*m_checks, iPageNumber);
+    if (!check) {
+        platform::messageBox(QStringLiteral("Error [MV100]"));
+        return false;
+    }
+    bool all = true;
+    for (const pagechecks::SamplePoint &point : check->points)
+        all = mCheckPixel(point.x, point.y, point.expected) && all;
+    return all;
+}
+
+bool wColoringPages::mVerifyOrQuit(PageButton button)
+{
+    static constexpr std::array<const char *, 3> kCodes = {"V101", "V102", "V103"};
+    if (mVerify())
+        return true;
+    platform::messageBox(QStringLiteral("Program resources damaged.  [%1-%2]")
+                             .arg(QLatin1String(kCodes[std::size_t(button)]))
+                             .arg(iPageNumber));
+    platform::quitApplication();
+    return false;
+}
+
+bool wColoringPages::mCheckPixel(int x, int y, char expected) const
+{
+    if (x < 0 || y < 0 || x >= p.width() || y >= p.height())
+        return false;
+    const QRgb c = platform::pixelColor(p, x, y);
+    return (expected == 'w' && c == kWhite) || (expected == 'b' && c == kBlack);
+}

@@ -1,0 +1,105 @@
+// The colouring window: the page on its canvas, the palette column, the current-colour circle,
+// the page buttons and the caption line.
+#pragma once
+
+#include "controls.h"
+#include "noteplayer.h"
+#include "pagechecks.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class QMenuBar;
+
+namespace pages {
+class PageLibrary;
+}
+
+class wColoringPages : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Builds the window with its controls and runs its opening; `menuBar` becomes its own.
+    explicit wColoringPages(QMenuBar *menuBar = nullptr, pages::PageLibrary *library = nullptr,
+                            const pagechecks::Table *checks = nullptr);
+    ~wColoringPages() override;
+
+    // The open colouring window, or nullptr.
+    static wColoringPages *instance();
+
+    static constexpr int kContentWidth = 895;
+    static constexpr int kContentHeight = 685;
+    static constexpr int kSwatchCount = 20;
+
+    // Properties.
+    QImage p;
+    QRgb cClickedColor = 0;
+    QRgb cSelectedColor = 0;
+    QString sFileName;
+    int32_t iPageNumber = 0;
+    int32_t imyYPos = 0;
+
+    // Controls.
+    platform::Canvas *Canvas1() const { return m_canvas; }
+    platform::NotePlayer *NotePlayer1() { return &m_notePlayer; }
+    QTimer *Timer2() { return &m_timer; }
+    platform::BevelButton *bbPrevious() const { return m_previous; }
+    platform::BevelButton *bbNext() const { return m_next; }
+    platform::Label *stPage() const { return m_page; }
+    platform::Label *stCaption() const { return m_caption; }
+    platform::Shape *Rectangle(int n) const { return m_rectangles.at(std::size_t(n - 1)); } // 1..24
+    platform::Shape *ovlCurrentColor() const { return m_currentColor; }
+    platform::Label *StaticText1() const { return m_darker; }
+    platform::Label *StaticText2() const { return m_lighter; }
+    platform::BevelButton *BevelButton1() const { return m_random; }
+    QWidget *content() const { return m_content; }
+
+    // Handlers.
+    bool Canvas1_MouseDown(int x, int y);
+    void Canvas1_MouseUp(int x, int y);
+    void Canvas1_Paint(QPainter &g);
+    void Timer2_Action();
+
+    void Event_Open();
+    void Event_Activate();
+    void Event_Close();
+
+    // Methods.
+    void mLoadPicture();
+    bool mVerify();
+    bool mCheckPixel(int x, int y, char expected) const;
+
+    // The page buttons; each reports a damaged page with its own code.
+    enum class PageButton { Previous, Next, Random };
+    // Checks the page just loaded; when it fails, reports it for `button` and quits.
+    bool mVerifyOrQuit(PageButton button);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+
+    QWidget *m_content = nullptr;
+    platform::Canvas *m_canvas = nullptr;
+    platform::NotePlayer m_notePlayer;
+    QTimer m_timer;
+    platform::BevelButton *m_previous = nullptr;
+    platform::BevelButton *m_next = nullptr;
+    platform::Label *m_page = nullptr;
+    platform::Label *m_caption = nullptr;
+    std::array<platform::Shape *, 24> m_rectangles {};
+    platform::Shape *m_currentColor = nullptr;
+    platform::Label *m_darker = nullptr;
+    platform::Label *m_lighter = nullptr;
+    platform::BevelButton *m_random = nullptr;
+
+    pages::PageLibrary *m_library;
+    const pagechecks::Table *m_checks;
+    bool m_closed = false;
+};

@@ -1,0 +1,223 @@
+#include "pagelibrary.h"
+
+#include "files.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pages {
+
+namespace {
+
+constexpr QRgb kBlack = 0xff000000u;
+constexpr QRgb kWhite = 0xffffffffu;
+
+// Eight 32-bit pixels for every byte of a bilevel row: expanding a page is a table walk.
+struct ExpandTable
+{
+    std::array<std::array<QRgb, 8>, 256> pixels;
+    ExpandTable()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                pixels[byte][bit] = (byte & (0x80 >> bit)) ? kWhite : kBlack;
+    }
+};
+const ExpandTable &expandTable()
+{
+    static const ExpandTable table;
+    return table;
+}
+
+bool isPureBlackOrWhite(QRgb c)
+{
+    c &= 0xffffffu;
+    return c == 0 || c == 0xffffffu;
+}
+
+// Refuse sizes no page comes near before decoding a single pixel.
+constexpr int kLargestSide = 16384;
+constexpr int kAllocationLimitMb = 128;
+
+// Qt's BMP reader stops quietly at the end of a short file and leaves the rows it did not get
+// as whatever memory held before, which could even pass the page checks. A BMP file whose
+// pixels cannot all be in it counts as unreadable.
+bool isTruncatedBmp(QIODevice &file)
+{
+    const QByteArray head = file.peek(34);
+    if (head.size() < 2 || !head.startsWith("BM"))
+        return false;
+    if (head.size() < 34)
+        return true;
+    auto le32 = [&head](int at) {
+        return qint64(qint32(uchar(head[at]) | uchar(head[at + 1]) << 8 | uchar(head[at + 2]) << 16
+                             | uint32_t(uchar(head[at + 3])) << 24));
+    };
+    const qint64 offset = le32(10), width = le32(18), height = std::abs(le32(22));
+    const int bitsPerPixel = uchar(head[28]) | uchar(head[29]) << 8;
+    const qint64 compression = le32(30);
+    if (compression != 0 && compression != 3) // run-length data has no fixed size
+        return false;
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return file.size() < offset + rowBytes * height;
+}
+
+} // namespace
+
+PageImage PageImage::fromImage(const QImage &source)
+{
+    PageImage page;
+    if (source.isNull())
+        return page;
+    // What lies beyond the page's size is never shown; keep only the part that is.
+    QImage image = source;
+    if (image.width() > kWidth || image.height() > kHeight)
+        image = image.copy(0, 0, std::min(image.width(), kWidth), std::min(image.height(), kHeight));
+    page.m_width = image.width();
+    page.m_height = image.height();
+    page.m_rowBytes = (page.m_width + 7) / 8;
+
+    if (image.format() == QImage::Format_MonoLSB)
+        image = image.convertToFormat(QImage::Format_Mono);
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2
+        && isPureBlackOrWhite(image.color(0)) && isPureBlackOrWhite(image.color(1))) {
+        // Bits are colour indexes; turn them into "1 = white" whatever the table's order.
+        const uint8_t zeroWhite = (image.color(0) & 0xffffffu) ? 0xff : 0x00;
+        const uint8_t oneWhite = (image.color(1) & 0xffffffu) ? 0xff : 0x00;
+        page.m_bits.resize(std::size_t(page.m_rowBytes) * page.m_height);
+        for (int y = 0; y < page.m_height; ++y) {
+            const uchar *in = image.constScanLine(y);
+            uint8_t *out = page.m_bits.data() + std::size_t(y) * page.m_rowBytes;
+            for (int i = 0; i < page.m_rowBytes; ++i)
+                out[i] = uint8_t((in[i] & oneWhite) | (~in[i] & zeroWhite));
+        }
+        return page;
+    }
+
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    bool bilevel = true;
+    for (int y = 0; y < rgb.height() && bilevel; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        bilevel = std::all_of(line, line + rgb.width(), isPureBlackOrWhite);
+    }
+    if (!bilevel) {
+        page.m_other = std::move(rgb);
+        return page;
+    }
+    page.m_bits.assign(std::size_t(page.m_rowBytes) * page.m_height, 0);
+    for (int y = 0; y < page.m_height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uint8_t *out = page.m_bits.data() + std::size_t(y) * page.m_rowBytes;
+        for (int x = 0; x < page.m_width; ++x)
+            if (line[x] & 0xffffffu)
+                out[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+    return page;
+}
+
+void PageImage::drawInto(QImage &picture) const
+{
+    const int w = std::min(m_width, picture.width());
+    const int h = std::min(m_height, picture.height());
+    if (w <= 0 || h <= 0)
+        return;
+    if (!isBilevel()) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(picture.scanLine(y), m_other.constScanLine(y), std::size_t(w) * sizeof(QRgb));
+        return;
+    }
+    const auto &table = expandTable().pixels;
+    const int wholeBytes = w / 8;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *in = m_bits.data() + std::size_t(y) * m_rowBytes;
+        auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int i = 0; i < wholeBytes; ++i)
+            std::memcpy(out + 8 * i, table[in[i]].data(), 8 * sizeof(QRgb));
+        for (int x = wholeBytes * 8; x < w; ++x)
+            out[x] = table[in[x / 8]][x % 8];
+    }
+}
+
+std::size_t PageImage::bytes() const
+{
+    return sizeof(*this) + m_bits.capacity() + std::size_t(m_other.sizeInBytes());
+}
+
+std::optional<PageImage> readPageFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || isTruncatedBmp(file))
+        return std::nullopt;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(kAllocationLimitMb);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kLargestSide || size.height() > kLargestSide))
+        return std::nullopt;
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return PageImage::fromImage(image);
+}
+
+QString pageName(int page)
+{
+    return QStringLiteral("Picture") + QString::number(page);
+}
+
+const PageImage *PageLibrary::picture(int n)
+{
+    if (n < 1 || n > kPageCount)
+        return nullptr;
+    std::optional<PageImage> &slot = m_slots[std::size_t(n - 1)];
+    if (slot)
+        return &*slot;
+    const platform::FolderItem folder = platform::resourcesFolder();
+    if (!folder.isValid())
+        return nullptr;
+    slot = readPageFile(folder.child(pageName(n) + QStringLiteral(".bmp")).path());
+    return slot ? &*slot : nullptr;
+}
+
+std::size_t PageLibrary::bytesHeld() const
+{
+    std::size_t total = 0;
+    for (const auto &slot : m_slots)
+        if (slot)
+            total += slot->bytes();
+    return total;
+}
+
+int PageLibrary::pagesHeld() const
+{
+    return int(std::count_if(m_slots.begin(), m_slots.end(), [](const auto &s) { return s.has_value(); }));
+}
+
+PageLibrary &library()
+{
+    static PageLibrary theLibrary;
+    return theLibrary;
+}
+
+QImage newWorkingPicture(const PageImage *image)
+{
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    const int w = image ? std::min(image->width(), kWidth) : 0;
+    const int h = image ? std::min(image->height(), kHeight) : 0;
+    // Only what the page image leaves uncovered needs the white ground.
+    for (int y = 0; y < kHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const int from = y < h ? w : 0;
+        std::fill(line + from, line + kWidth, kWhite);
+    }
+    if (image)
+        image->drawInto(picture);
+    return picture;
+}
+
+} // namespace pages

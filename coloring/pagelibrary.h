@@ -1,0 +1,67 @@
+// The book's page images: read from the bundle at most once per run, kept compactly, and
+// copied into a fresh 32-bit working picture on every page load.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pages {
+
+constexpr int kPageCount = 100;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A decoded page image. Pages of only pure black and pure white are held at one bit per pixel;
+// anything else is kept losslessly as 32-bit pixels, so that near-black stays near-black.
+class PageImage
+{
+public:
+    static PageImage fromImage(const QImage &image);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool isBilevel() const { return m_other.isNull(); }
+    // Draws the image into `picture` at (0, 0), unscaled; what lies outside it is cut off.
+    void drawInto(QImage &picture) const;
+    std::size_t bytes() const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_rowBytes = 0;
+    std::vector<uint8_t> m_bits; // bilevel: 1 = white, most significant bit leftmost
+    QImage m_other;              // everything else, as Format_RGB32
+};
+
+// Reads a page file by its content, whatever its name says; nothing when it cannot be read.
+// Images beyond any page's size are refused before they are decoded.
+std::optional<PageImage> readPageFile(const QString &path);
+
+// "Picture" followed by the page number: the page image's name; its file adds ".bmp".
+QString pageName(int page);
+
+// The slots of the 100 page images, each filled by the first request that can read its file.
+class PageLibrary
+{
+public:
+    // The page image of page n (1..100), or nullptr when there is none.
+    const PageImage *picture(int n);
+    std::size_t bytesHeld() const;
+    int pagesHeld() const;
+
+private:
+    std::array<std::optional<PageImage>, kPageCount> m_slots;
+};
+
+// The program's one library.
+PageLibrary &library();
+
+// A fresh working picture for a page load: 800 by 600, 32 bits, white where no image covers it.
+QImage newWorkingPicture(const PageImage *image);
+
+} // namespace pages

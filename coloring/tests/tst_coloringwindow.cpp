@@ -1,0 +1,337 @@
+#include "coloringwindow.h"
+#include "fixtures.h"
+#include "mglobals.h"
+#include "pagelibrary.h"
+#include "system.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+QRgb at(const QImage &p, QPoint point)
+{
+    return p.pixel(point) & 0xffffffu;
+}
+} // namespace
+
+class TestColoringWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<pages::PageLibrary> m_library;
+    pagechecks::Table m_table;
+    QStringList m_messages;
+    int m_quits = 0;
+
+    std::unique_ptr<wColoringPages> open()
+    {
+        auto w = std::make_unique<wColoringPages>(nullptr, m_library.get(), &m_table);
+        w->activateWindow();
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        platform::setMessageHandler([this](const QString &text) { m_messages << text; });
+        platform::setQuitHandler([this] { ++m_quits; });
+    }
+
+    void init()
+    {
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = QStringLiteral("English");
+        bSoundOn = true;
+        iTone = 0;
+        bPlay = false;
+        iInstrument = 9;
+        m_messages.clear();
+        m_quits = 0;
+        m_library = std::make_unique<pages::PageLibrary>();
+        m_table = fixtures::table({1, 2});
+        QVERIFY(fixtures::writePage(1, fixtures::page().convertToFormat(QImage::Format_Mono)));
+    }
+    void cleanup() { fixtures::removePages(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("canvas") << "Canvas1" << QRect(12, 10, 800, 600);
+        QTest::newRow("previous") << "bbPrevious" << QRect(12, 646, 50, 22);
+        QTest::newRow("next") << "bbNext" << QRect(75, 646, 50, 22);
+        QTest::newRow("page label") << "stPage" << QRect(12, 620, 250, 20);
+        QTest::newRow("caption") << "stCaption" << QRect(298, 620, 500, 20);
+        QTest::newRow("first swatch") << "Rectangle1" << QRect(822, 7, 64, 32);
+        QTest::newRow("fifth swatch") << "Rectangle5" << QRect(822, 130, 64, 32);
+        QTest::newRow("last swatch") << "Rectangle20" << QRect(822, 594, 64, 32);
+        QTest::newRow("circle") << "ovlCurrentColor" << QRect(830, 632, 49, 49);
+        QTest::newRow("right bar") << "Rectangle21" << QRect(812, 8, 5, 605);
+        QTest::newRow("bottom bar") << "Rectangle22" << QRect(7, 610, 810, 5);
+        QTest::newRow("left bar") << "Rectangle23" << QRect(7, 5, 5, 610);
+        QTest::newRow("top bar") << "Rectangle24" << QRect(7, 5, 810, 5);
+        QTest::newRow("D") << "StaticText1" << QRect(820, 631, 12, 12);
+        QTest::newRow("L") << "StaticText2" << QRect(876, 631, 12, 12);
+        QTest::newRow("random") << "BevelButton1" << QRect(136, 646, 75, 22);
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        const auto w = open();
+        QWidget *control = w->content()->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QVERIFY(control->isVisible());
+    }
+
+    void windowAndTexts()
+    {
+        const auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("VUX Coloring Book"));
+        QCOMPARE(w->content()->size(), QSize(895, 685));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->stPage()->text(), QStringLiteral("Page 1 of 100"));
+        QCOMPARE(w->BevelButton1()->text(), QStringLiteral("Random"));
+        QCOMPARE(w->StaticText1()->text(), QStringLiteral("D"));
+        QCOMPARE(w->StaticText2()->text(), QStringLiteral("L"));
+        QCOMPARE(w->stPage()->font().family(), QStringLiteral("Geneva"));
+        QCOMPARE(w->stPage()->font().pixelSize(), 18);
+        QCOMPARE(w->StaticText1()->font().pixelSize(), 10);
+        QCOMPARE(w->BevelButton1()->font().pixelSize(), 12);
+        QVERIFY(w->stCaption()->alignment() & Qt::AlignRight);
+        QCOMPARE(w->BevelButton1()->focusPolicy(), Qt::NoFocus);
+        // The frame is drawn in black around the canvas.
+        const QImage shot = w->content()->grab().toImage();
+        QCOMPARE(shot.pixel(9, 300) & 0xffffffu, 0u);
+        QCOMPARE(shot.pixel(400, 612) & 0xffffffu, 0u);
+    }
+
+    void opensInTheChosenLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("random");
+        QTest::newRow("English") << "English" << "Page 1 of 100" << "Random";
+        QTest::newRow("Spanish") << "Spanish" << "Página 1 de 100" << "Azar";
+        QTest::newRow("French") << "French" << "Page 1 de 100" << "Aléatoire";
+        QTest::newRow("anything else") << "Klingon" << "Page 1 of 100" << "Random";
+    }
+    void opensInTheChosenLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QFETCH(QString, random);
+        sLanguage = language;
+        const auto w = open();
+        QCOMPARE(w->stPage()->text(), page);
+        QCOMPARE(w->BevelButton1()->text(), random);
+    }
+
+    void opensOnPageOne()
+    {
+        bColoringPagesIsOpen = false;
+        const auto w = open();
+        QVERIFY(bColoringPagesIsOpen);
+        QCOMPARE(wColoringPages::instance(), w.get());
+        QCOMPARE(w->iPageNumber, 1);
+        QCOMPARE(w->sFileName, QStringLiteral("Picture1"));
+        QCOMPARE(w->cSelectedColor, QRgb(0xffffff));
+        QCOMPARE(w->cClickedColor, QRgb(0));
+        QCOMPARE(w->ovlCurrentColor()->fillColor(), QColor(Qt::white));
+        QCOMPARE(w->p, fixtures::page());
+        QCOMPARE(w->Canvas1()->backdrop(), &w->p);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void damagedFirstPageOpensWithoutMessage()
+    {
+        fixtures::writeBytes(1, "not a picture");
+        const auto w = open();
+        QCOMPARE(w->p.size(), QSize(800, 600));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_quits, 0);
+    }
+
+    void clickFillsTheAreaUnderTheRelease()
+    {
+        const auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->cSelectedColor = 0xff0000;
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
+        QCOMPARE(w->cClickedColor, QRgb(0xffffff));
+        QCOMPARE(at(w->p, fixtures::kInsideA), QRgb(0xff0000));
+        QCOMPARE(at(w->p, {105, 105}), QRgb(0xff0000)); // the whole box, corner to corner
+        QCOMPARE(at(w->p, fixtures::kInsideB), QRgb(0xffffff));
+        QCOMPARE(at(w->p, {20, 20}), QRgb(0xffffff));
+        // The canvas shows what was filled.
+        QTRY_COMPARE(w->Canvas1()->grab().toImage().pixel(fixtures::kInsideA) & 0xffffffu, 0xff0000u);
+
+        // Pressed in A, released in B: B fills.
+        w->cSelectedColor = 0x00ff00;
+        QTest::mousePress(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
+        QTest::mouseRelease(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideB);
+        QCOMPARE(at(w->p, fixtures::kInsideB), QRgb(0x00ff00));
+        QCOMPARE(at(w->p, fixtures::kInsideA), QRgb(0xff0000));
+
+        // A filled area fills again, whole, with a new colour.
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
+        QCOMPARE(at(w->p, {295, 295}), QRgb(0x00ff00));
+    }
+
+    void clicksThatFillNothing_data()
+    {
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<QRgb>("selected");
+        QTest::addColumn<QRgb>("clicked");
+        QTest::newRow("outline") << fixtures::kOutline << QRgb(0xff0000) << QRgb(0);
+        QTest::newRow("already that colour") << fixtures::kInsideA << QRgb(0xffffff) << QRgb(0xffffff);
+        QTest::newRow("left of the canvas") << QPoint(-3, 200) << QRgb(0xff0000) << QRgb(0);
+        QTest::newRow("above the canvas") << QPoint(200, -1) << QRgb(0xff0000) << QRgb(0);
+        QTest::newRow("column 800") << QPoint(800, 0) << QRgb(0xff0000) << QRgb(0);
+        QTest::newRow("row 600") << QPoint(0, 600) << QRgb(0xff0000) << QRgb(0);
+        QTest::newRow("far right") << QPoint(870, 50) << QRgb(0xff0000) << QRgb(0);
+    }
+    void clicksThatFillNothing()
+    {
+        QFETCH(QPoint, release);
+        QFETCH(QRgb, selected);
+        QFETCH(QRgb, clicked);
+        const auto w = open();
+        w->cSelectedColor = selected;
+        const QImage before = w->p;
+        QTest::mousePress(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
+        QTest::mouseRelease(w->Canvas1(), Qt::LeftButton, {}, release);
+        QCOMPARE(w->cClickedColor, clicked);
+        QCOMPARE(w->p, before);
+    }
+
+    void edgesOfThePageFill()
+    {
+        const auto w = open();
+        for (const QPoint point : {QPoint(0, 0), QPoint(799, 599)}) {
+            w->cSelectedColor = 0x123456 + quint32(point.x());
+            w->Canvas1_MouseUp(point.x(), point.y());
+            QCOMPARE(at(w->p, point), w->cSelectedColor);
+        }
+    }
+
+    // Releases at these heights, one after another, and the note each leaves in iTone.
+    void tonesFollowTheClicks_data()
+    {
+        QTest::addColumn<int>("startTone");
+        QTest::addColumn<QList<int>>("heights");
+        QTest::addColumn<QList<int>>("tones");
+        QTest::newRow("first click lifts 0 to 50, then up, same, down")
+            << 0 << QList<int> {300, 120, 120, 500} << QList<int> {50, 51, 51, 50};
+        QTest::newRow("upwards from below 50 rises one by one")
+            << 0 << QList<int> {-1, -2, -3} << QList<int> {1, 2, 3};
+        QTest::newRow("stops at 90 going up")
+            << 85 << QList<int> {-1, -2, -3, -4, -5, -6, -7, -8, 500}
+            << QList<int> {86, 87, 88, 89, 90, 90, 90, 90, 89};
+    }
+    void tonesFollowTheClicks()
+    {
+        QFETCH(int, startTone);
+        QFETCH(QList<int>, heights);
+        QFETCH(QList<int>, tones);
+        const auto w = open();
+        iTone = startTone;
+        for (int i = 0; i < heights.size(); ++i) {
+            QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(40, heights[i]));
+            QCOMPARE(iTone, tones[i]);
+            QCOMPARE(bPlay, true);
+        }
+        QCOMPARE(w->imyYPos, heights.last());
+        // The note player sounds the latest note at its next tick, then goes quiet.
+        QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), tones.last());
+        QCOMPARE(w->NotePlayer1()->instrument(), 9);
+        QTRY_VERIFY(!w->Timer2()->isActive());
+    }
+
+    void soundOffLeavesTheToneAlone()
+    {
+        bSoundOn = false;
+        const auto w = open();
+        iTone = 60;
+        w->cSelectedColor = 0xff0000;
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(150, 150));
+        QCOMPARE(iTone, 60);
+        QCOMPARE(w->imyYPos, 0);
+        QVERIFY(!bPlay);
+        QVERIFY(!w->Timer2()->isActive());
+        QCOMPARE(at(w->p, {150, 150}), QRgb(0xff0000));
+    }
+
+    void pageChecks()
+    {
+        const auto w = open();
+        QVERIFY(w->mVerify());
+        QVERIFY(w->mCheckPixel(101, 150, 'b'));
+        QVERIFY(!w->mCheckPixel(101, 150, 'w'));
+        QVERIFY(!w->mCheckPixel(200, 200, 'x'));
+        QVERIFY(!w->mCheckPixel(800, 0, 'b'));
+        // Fills made before a turn do not matter: the check runs on a fresh copy.
+        w->cSelectedColor = 0xff0000;
+        w->Canvas1_MouseUp(200, 200);
+        w->mLoadPicture();
+        QVERIFY(w->mVerify());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void damagedPagesAreReported_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("messages");
+        const QString damaged = QStringLiteral("Program resources damaged.  [%1-%2]");
+        QTest::newRow("missing, turning back") << 2 << QByteArray() << 0
+                                               << QStringList {damaged.arg("V101").arg(2)};
+        QTest::newRow("near-black, turning forward") << 2 << QByteArray("near-black") << 1
+                                                     << QStringList {damaged.arg("V102").arg(2)};
+        QTest::newRow("not in the table, random") << 3 << QByteArray("good") << 2
+                                                  << QStringList {"Error [MV100]", damaged.arg("V103").arg(3)};
+        QTest::newRow("page 100 missing") << 100 << QByteArray() << 1
+                                          << QStringList {"Error [MV100]", damaged.arg("V102").arg(100)};
+    }
+    void damagedPagesAreReported()
+    {
+        QFETCH(int, page);
+        QFETCH(QByteArray, file);
+        QFETCH(int, button);
+        QFETCH(QStringList, messages);
+        if (file == "near-black")
+            QVERIFY(fixtures::writePage(page, fixtures::page(0x010101)));
+        else if (file == "good")
+            QVERIFY(fixtures::writePage(page, fixtures::page()));
+        const auto w = open();
+        w->iPageNumber = page;
+        w->mLoadPicture();
+        QCOMPARE(w->sFileName, QStringLiteral("Picture%1").arg(page));
+        QVERIFY(!w->mVerifyOrQuit(wColoringPages::PageButton(button)));
+        QCOMPARE(m_messages, messages);
+        QCOMPARE(m_quits, 1);
+    }
+
+    void closesOnlyWhenQuitting()
+    {
+        const auto w = open();
+        QVERIFY(!w->close());
+        QVERIFY(bColoringPagesIsOpen);
+        platform::setQuitHandler({});
+        platform::quitApplication(); // the real quit: closes every window, running its close step
+        platform::setQuitHandler([this] { ++m_quits; });
+        QVERIFY(!w->isVisible());
+        QVERIFY(!bColoringPagesIsOpen);
+    }
+};
+
+QTEST_MAIN(TestColoringWindow)
+#include "tst_coloringwindow.moc"

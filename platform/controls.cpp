@@ -1,0 +1,143 @@
+#include "controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace platform {
+
+namespace {
+// Positions are whole pixels; floor keeps a release just left of or above a control negative.
+int px(qreal v)
+{
+    return qFloor(v);
+}
+} // namespace
+
+Canvas::Canvas(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Canvas::setBackdrop(const QImage *picture)
+{
+    m_backdrop = picture;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_paint) {
+        m_paint(painter);
+        return;
+    }
+    painter.fillRect(rect(), Qt::white);
+    if (m_backdrop)
+        painter.drawImage(0, 0, *m_backdrop);
+}
+
+void Canvas::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+}
+
+Shape::Shape(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind) { }
+
+void Shape::setFillColor(QColor colour)
+{
+    if (colour == m_fill)
+        return;
+    m_fill = colour;
+    update();
+}
+
+void Shape::setBorder(QColor colour, int width)
+{
+    m_border = colour;
+    m_borderWidth = width;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF box = QRectF(rect());
+    if (m_kind == Rectangle) {
+        painter.fillRect(rect(), m_border);
+        const int b = m_borderWidth;
+        painter.fillRect(rect().adjusted(b, b, -b, -b), m_fill);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal half = m_borderWidth / 2.0;
+    painter.setPen(QPen(m_border, m_borderWidth));
+    painter.setBrush(m_fill);
+    painter.drawEllipse(box.adjusted(half, half, -half, -half));
+}
+
+void Shape::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+}
+
+void Shape::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+}
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setWordWrap(false);
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+}
+
+void Label::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    Q_EMIT mouseEnter();
+}
+
+void Label::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    Q_EMIT mouseExit();
+}
+
+BevelButton::BevelButton(QWidget *parent) : QPushButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+}
+
+QFont designFont(const QString &family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace platform

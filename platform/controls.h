@@ -1,0 +1,96 @@
+// The controls the program's windows are built from. Each reports presses, releases and the
+// pointer entering and leaving as signals with positions in its own coordinates.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+// Shows a backdrop picture at its origin, unscaled. A paint handler, when set, draws instead.
+class Canvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget *parent = nullptr);
+    void setBackdrop(const QImage *picture);
+    const QImage *backdrop() const { return m_backdrop; }
+    void setPaintHandler(std::function<void(QPainter &)> handler) { m_paint = std::move(handler); }
+
+Q_SIGNALS:
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    const QImage *m_backdrop = nullptr;
+    std::function<void(QPainter &)> m_paint;
+};
+
+// A filled rectangle or oval with a border.
+class Shape : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Kind { Rectangle, Oval };
+    Shape(Kind kind, QWidget *parent = nullptr);
+    void setFillColor(QColor colour);
+    QColor fillColor() const { return m_fill; }
+    void setBorder(QColor colour, int width);
+
+Q_SIGNALS:
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Kind m_kind;
+    QColor m_fill = Qt::white;
+    QColor m_border = Qt::black;
+    int m_borderWidth = 1;
+};
+
+// A one-line, non-selectable label that reports clicks and the pointer passing over it.
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+    void mouseEnter();
+    void mouseExit();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+// A push button that never takes the keyboard focus.
+class BevelButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit BevelButton(QWidget *parent = nullptr);
+};
+
+// Font of a design size in screen pixels.
+QFont designFont(const QString &family, int pixelSize);
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// File items and where the program's files live. Every path the program reads is derived here.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// A file or folder, by path; it need not exist.
+class FolderItem
+{
+public:
+    FolderItem() = default;
+    explicit FolderItem(QString path) : m_path(std::move(path)) { }
+
+    // The running program's own executable file.
+    static FolderItem executable();
+
+    QString path() const { return m_path; }
+    bool isValid() const { return !m_path.isEmpty(); }
+    bool exists() const;
+    FolderItem parent() const;
+    // A plain name only: a name that could climb out of this folder or into another one
+    // yields an invalid item.
+    FolderItem child(const QString &name) const;
+
+private:
+    QString m_path;
+};
+
+// The bundle's Resources folder: executable -> its folder -> that folder's parent -> "Resources".
+// Invalid when it does not exist.
+FolderItem resourcesFolder();
+
+} // namespace platform

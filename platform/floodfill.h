@@ -1,0 +1,17 @@
+// Pixel access and flood fill on 32-bit pictures (QImage::Format_RGB32).
+#pragma once
+
+#include <QImage>
+
+namespace platform {
+
+// Colour of pixel (x, y) as 0xRRGGBB. Points outside the picture read as black, the colour of
+// an outline, so that a click beside the page never fills anything.
+QRgb pixelColor(const QImage &picture, int x, int y);
+
+// Every pixel four-connected to (x, y) through pixels of exactly the start pixel's colour takes
+// `colour` (0xRRGGBB). Works span by span in place; never touches anything outside the picture.
+// Returns the number of pixels filled.
+qsizetype floodFill(QImage &picture, int x, int y, QRgb colour);
+
+} // namespace platform

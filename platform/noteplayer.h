@@ -1,0 +1,26 @@
+// Note synthesiser: General MIDI instruments (1-based numbers), notes started with velocity 127
+// and stopped with velocity 0.
+#pragma once
+
+namespace platform {
+
+class NotePlayer
+{
+public:
+    NotePlayer() = default;
+    NotePlayer(const NotePlayer &) = delete;
+    NotePlayer &operator=(const NotePlayer &) = delete;
+
+    int instrument() const { return m_instrument; }
+    void setInstrument(int instrument) { m_instrument = instrument; }
+    void playNote(int note, int velocity);
+
+    // The last note started, for tests and diagnostics; -1 before any.
+    int lastNoteStarted() const { return m_lastStarted; }
+
+private:
+    int m_instrument = 0;
+    int m_lastStarted = -1;
+};
+
+} // namespace platform

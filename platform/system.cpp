@@ -1,0 +1,91 @@
+#include "system.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <random>
+
+namespace platform {
+
+namespace {
+MessageHandler g_messageHandler;
+QuitHandler g_quitHandler;
+bool g_quitting = false;
+
+void realQuit()
+{
+    g_quitting = true;
+    QApplication::closeAllWindows();
+    // quit() does nothing while no event loop runs; the queued call ends the loop as it starts.
+    QCoreApplication::quit();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+} // namespace
+
+void messageBox(const QString &text)
+{
+    if (g_messageHandler) {
+        g_messageHandler(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VUX Coloring Book"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void quitApplication()
+{
+    if (g_quitHandler)
+        g_quitHandler();
+    else
+        realQuit();
+}
+
+bool isQuitting()
+{
+    return g_quitting;
+}
+
+void setMessageHandler(MessageHandler handler)
+{
+    g_messageHandler = std::move(handler);
+}
+
+void setQuitHandler(QuitHandler handler)
+{
+    g_quitHandler = std::move(handler);
+}
+
+int randomInRange(int lo, int hi)
+{
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    return std::uniform_int_distribution<int>(lo, hi)(generator);
+}
+
+std::optional<int> systemVersion()
+{
+    return std::nullopt;
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("Geneva"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Sans Serif")});
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// System services: the modal message box, quitting, random numbers, the system version, fonts.
+// Message boxes and quitting go through replaceable handlers so that tests can watch them.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// Shows a modal message box and waits until the user dismisses it.
+void messageBox(const QString &text);
+// Ends the program: closes every window, running its close step, then leaves the event loop.
+// Before the event loop runs, the program ends as soon as it would start.
+void quitApplication();
+// True from the first quit request on; windows without a close box accept closing only then.
+bool isQuitting();
+
+using MessageHandler = std::function<void(const QString &)>;
+using QuitHandler = std::function<void()>;
+// Replace the message box or quitting (for tests); an empty handler restores the real one.
+void setMessageHandler(MessageHandler handler);
+void setQuitHandler(QuitHandler handler);
+
+// An integer from lo to hi inclusive, each equally likely, from a freshly seeded generator.
+int randomInRange(int lo, int hi);
+
+// The system version as major/minor/maintenance hex digits, where the system has one.
+// Linux has no such number.
+std::optional<int> systemVersion();
+
+// Maps the design fonts onto fonts the system has ("Geneva" onto DejaVu Sans).
+void installFontSubstitutions();
+
+// Places a top-level window in the centre of the screen it is on.
+void centreOnScreen(QWidget *window);
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "floodfill.h"
+
+#include <QTest>
+
+// Pictures are drawn as text: '#' black outline, '.' white, 'g' near-black grey (1, 1, 1),
+// 'r' red. After the fill, every pixel must read as the expected picture.
+namespace {
+QRgb colourOf(char c)
+{
+    switch (c) {
+    case '#': return 0x000000;
+    case 'g': return 0x010101;
+    case 'r': return 0xff0000;
+    default: return 0xffffff;
+    }
+}
+
+QImage picture(const QStringList &rows)
+{
+    QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | colourOf(rows[y][x].toLatin1()));
+    return image;
+}
+} // namespace
+
+class TestFloodFill : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fill_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("filled");
+
+        QTest::newRow("closed box stays closed")
+            << QStringList {"......", ".####.", ".#..#.", ".####.", "......"} << QPoint(2, 2)
+            << QStringList {"......", ".####.", ".#rr#.", ".####.", "......"} << 2;
+        QTest::newRow("outside flows around the box")
+            << QStringList {"......", ".####.", ".#..#.", ".####.", "......"} << QPoint(0, 0)
+            << QStringList {"rrrrrr", "r####r", "r#..#r", "r####r", "rrrrrr"} << 18;
+        QTest::newRow("a one-pixel diagonal outline holds")
+            << QStringList {"...#", "..#.", ".#..", "#..."} << QPoint(0, 0)
+            << QStringList {"rrr#", "rr#.", "r#..", "#..."} << 6;
+        QTest::newRow("concave area reached through several spans")
+            << QStringList {".#...", ".#.#.", ".#.#.", "...#."} << QPoint(0, 0)
+            << QStringList {"r#rrr", "r#r#r", "r#r#r", "rrr#r"} << 14;
+        QTest::newRow("near-black fills as its own colour")
+            << QStringList {"gg#..", "g.#..", "gg#.."} << QPoint(0, 0)
+            << QStringList {"rr#..", "r.#..", "rr#.."} << 5;
+        QTest::newRow("outline pixel fills only outline it touches")
+            << QStringList {"#.#", "#.#"} << QPoint(0, 0) << QStringList {"r.#", "r.#"} << 2;
+        QTest::newRow("same colour changes nothing")
+            << QStringList {"rr", "rr"} << QPoint(1, 1) << QStringList {"rr", "rr"} << 0;
+    }
+    void fill()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QPoint, start);
+        QFETCH(QStringList, after);
+        QFETCH(int, filled);
+        QImage image = picture(before);
+        QCOMPARE(platform::floodFill(image, start.x(), start.y(), 0xff0000), filled);
+        QCOMPARE(image, picture(after));
+    }
+
+    // Points on or past the edge, as releases beside the canvas give them: no read or write
+    // outside the picture (the sanitizers watch), nothing filled, and they read as outline.
+    void outsideThePicture_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("column just past") << QPoint(800, 0);
+        QTest::newRow("row just past") << QPoint(0, 600);
+        QTest::newRow("left") << QPoint(-1, 10);
+        QTest::newRow("above") << QPoint(10, -1);
+        QTest::newRow("far away") << QPoint(100000, -100000);
+    }
+    void outsideThePicture()
+    {
+        QFETCH(QPoint, point);
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QImage before = image;
+        QCOMPARE(platform::floodFill(image, point.x(), point.y(), 0xff0000), 0);
+        QCOMPARE(image, before);
+        QCOMPARE(platform::pixelColor(image, point.x(), point.y()), QRgb(0));
+    }
+
+    void fillsTheWholeOpenPage()
+    {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QCOMPARE(platform::floodFill(image, 799, 599, 0x0a0a0a), qsizetype(800 * 600));
+        QCOMPARE(platform::pixelColor(image, 0, 0), QRgb(0x0a0a0a));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFloodFill)
+#include "tst_floodfill.moc"
