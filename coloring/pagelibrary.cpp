@@ -42,27 +42,90 @@ bool isPureBlackOrWhite(QRgb c)
 constexpr int kLargestSide = 16384;
 constexpr int kAllocationLimitMb = 128;
 
+// The fields of a BMP file's headers that say how many bytes its pixels take.
+struct BmpHeader
+{
+    qint64 offset = 0, width = 0, height = 0; // height < 0: rows stored top-down
+    int bitsPerPixel = 0;
+    qint64 compression = 0;
+    qint64 headerSize = 0, coloursUsed = 0;
+    qint64 rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
+    qint64 pixelBytes() const { return rowBytes() * std::abs(height); }
+};
+
+std::optional<BmpHeader> bmpHeader(const QByteArray &head)
+{
+    if (head.size() < 50 || !head.startsWith("BM"))
+        return std::nullopt;
+    auto le = [&head](int at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | uchar(head[at + i]);
+        return bytes == 4 ? qint64(qint32(v)) : qint64(v);
+    };
+    BmpHeader h;
+    h.offset = le(10, 4);
+    h.headerSize = le(14, 4);
+    h.width = le(18, 4);
+    h.height = le(22, 4);
+    h.bitsPerPixel = int(le(28, 2));
+    h.compression = le(30, 4);
+    h.coloursUsed = le(46, 4);
+    return h;
+}
+
 // Qt's BMP reader stops quietly at the end of a short file and leaves the rows it did not get
 // as whatever memory held before, which could even pass the page checks. A BMP file whose
 // pixels cannot all be in it counts as unreadable.
-bool isTruncatedBmp(QIODevice &file)
+bool isTruncatedBmp(const QByteArray &head, qint64 fileSize)
 {
-    const QByteArray head = file.peek(34);
-    if (head.size() < 2 || !head.startsWith("BM"))
+    if (!head.startsWith("BM"))
         return false;
-    if (head.size() < 34)
+    const std::optional<BmpHeader> h = bmpHeader(head);
+    if (!h)
         return true;
-    auto le32 = [&head](int at) {
-        return qint64(qint32(uchar(head[at]) | uchar(head[at + 1]) << 8 | uchar(head[at + 2]) << 16
-                             | uint32_t(uchar(head[at + 3])) << 24));
-    };
-    const qint64 offset = le32(10), width = le32(18), height = std::abs(le32(22));
-    const int bitsPerPixel = uchar(head[28]) | uchar(head[29]) << 8;
-    const qint64 compression = le32(30);
-    if (compression != 0 && compression != 3) // run-length data has no fixed size
+    if (h->compression != 0 && h->compression != 3) // run-length data has no fixed size
         return false;
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return file.size() < offset + rowBytes * height;
+    return fileSize < h->offset + h->pixelBytes();
+}
+
+// The book's own page files are uncompressed one-bit BMPs of black and white. They are read
+// directly: faster than Qt's image plugins, which the first page of a start-up would wait for.
+std::optional<PageImage> readBilevelBmp(QFile &file, const QByteArray &head)
+{
+    const std::optional<BmpHeader> h = bmpHeader(head);
+    if (!h || h->headerSize < 40 || h->bitsPerPixel != 1 || h->compression != 0 || h->width <= 0
+        || h->height == 0 || h->width > kLargestSide || std::abs(h->height) > kLargestSide
+        || (h->coloursUsed != 0 && h->coloursUsed != 2) || h->offset < 14 + h->headerSize + 8)
+        return std::nullopt;
+    const qint64 paletteAt = 14 + h->headerSize;
+    if (file.size() < h->offset + h->pixelBytes() || !file.seek(paletteAt))
+        return std::nullopt;
+    const QByteArray palette = file.read(8);
+    if (palette.size() != 8)
+        return std::nullopt;
+    auto rgb = [&palette](int i) {
+        return QRgb(uchar(palette[i * 4 + 2]) << 16 | uchar(palette[i * 4 + 1]) << 8 | uchar(palette[i * 4]));
+    };
+    if (!isPureBlackOrWhite(rgb(0)) || !isPureBlackOrWhite(rgb(1)))
+        return std::nullopt;
+    if (!file.seek(h->offset))
+        return std::nullopt;
+    const QByteArray pixels = file.read(h->pixelBytes());
+    if (pixels.size() != h->pixelBytes())
+        return std::nullopt;
+
+    QImage image(int(h->width), int(std::abs(h->height)), QImage::Format_Mono);
+    if (image.isNull())
+        return std::nullopt;
+    image.setColorTable({0xff000000u | rgb(0), 0xff000000u | rgb(1)});
+    const int rows = image.height();
+    const auto bytesPerRow = std::min<qint64>(h->rowBytes(), image.bytesPerLine());
+    for (int y = 0; y < rows; ++y) {
+        const int stored = h->height > 0 ? rows - 1 - y : y; // BMP rows run bottom-up
+        std::memcpy(image.scanLine(y), pixels.constData() + stored * h->rowBytes(), std::size_t(bytesPerRow));
+    }
+    return PageImage::fromImage(image);
 }
 
 } // namespace
@@ -149,7 +212,14 @@ std::size_t PageImage::bytes() const
 std::optional<PageImage> readPageFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || isTruncatedBmp(file))
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.peek(54);
+    if (isTruncatedBmp(head, file.size()))
+        return std::nullopt;
+    if (std::optional<PageImage> page = readBilevelBmp(file, head))
+        return page;
+    if (!file.seek(0))
         return std::nullopt;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

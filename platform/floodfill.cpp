@@ -1,6 +1,9 @@
 #include "floodfill.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace platform {
@@ -11,6 +14,77 @@ QRgb pixelColor(const QImage &picture, int x, int y)
         return 0;
     return reinterpret_cast<const QRgb *>(picture.constScanLine(y))[x] & 0xffffffu;
 }
+
+namespace {
+
+// Run scans over one row, four pixels at a time where the processor allows it.
+#ifdef __SSE2__
+inline int equalMask(const QRgb *at, __m128i value)
+{
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, value)));
+}
+#endif
+
+// First index in [from, to] whose pixel equals `value`, or to + 1.
+int findEqual(const QRgb *line, int from, int to, QRgb value)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 3 <= to; i += 4)
+        if (const int mask = equalMask(line + i, v))
+            return i + __builtin_ctz(unsigned(mask));
+#endif
+    while (i <= to && line[i] != value)
+        ++i;
+    return i;
+}
+
+// Paints the run of `target` that starts at `from` with `fill`, reading and writing each pixel
+// once; returns the index just past the run.
+int fillRun(QRgb *line, int from, int width, QRgb target, QRgb fill)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i t = _mm_set1_epi32(int(target));
+    const __m128i f = _mm_set1_epi32(int(fill));
+    for (; i + 4 <= width; i += 4) {
+        auto *at = reinterpret_cast<__m128i *>(line + i);
+        const __m128i four = _mm_loadu_si128(at);
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, t))) != 0xf)
+            break;
+        _mm_storeu_si128(at, f);
+    }
+#endif
+    for (; i < width && line[i] == target; ++i)
+        line[i] = fill;
+    return i;
+}
+
+// Leftmost index of the run of `value` that ends at `from`.
+int runStart(const QRgb *line, int from, QRgb value)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi32(int(value));
+    while (i >= 4 && equalMask(line + i - 4, v) == 0xf)
+        i -= 4;
+#endif
+    while (i > 0 && line[i - 1] == value)
+        --i;
+    return i;
+}
+
+// A filled run of one row, waiting for its neighbours to be scanned. `dir` points away from
+// the row it was found from (0 for the first run); that row is known to be filled across
+// [parentLeft, parentRight], so only the parts beyond it need a look.
+struct Span
+{
+    int y, left, right, parentLeft, parentRight, dir;
+};
+
+} // namespace
 
 qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
 {
@@ -27,48 +101,48 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
     const qsizetype stride = picture.bytesPerLine();
     auto row = [bits, stride](int r) { return reinterpret_cast<QRgb *>(bits + r * stride); };
 
-    // Each seed is the leftmost pixel of a run of target pixels waiting to be filled.
-    struct Seed
-    {
-        int x, y;
-    };
-    std::vector<Seed> seeds;
-    seeds.reserve(256);
-    seeds.push_back({x, y});
+    std::vector<Span> spans;
+    spans.reserve(256);
     qsizetype filled = 0;
 
-    // Pushes one seed per run of target pixels in row r between columns from and to.
-    auto scanRow = [&](int r, int from, int to) {
-        const QRgb *line = row(r);
-        int i = from;
+    // Fills every run of target pixels in row r that touches columns from..to, each to its full
+    // length, and queues it.
+    auto scanRow = [&](int r, int from, int to, int dir, int parentLeft, int parentRight) {
+        if (r < 0 || r >= height || from > to)
+            return;
+        QRgb *line = row(r);
+        int i = findEqual(line, from, to, target);
         while (i <= to) {
-            while (i <= to && line[i] != target)
-                ++i;
-            if (i > to)
-                break;
-            seeds.push_back({i, r});
-            while (i <= to && line[i] == target)
-                ++i;
+            const int left = i == from ? runStart(line, i, target) : i;
+            std::fill(line + left, line + i, fill);
+            const int end = fillRun(line, i, width, target, fill);
+            filled += end - left;
+            spans.push_back({r, left, end - 1, parentLeft, parentRight, dir});
+            i = findEqual(line, end, to, target);
         }
     };
 
-    while (!seeds.empty()) {
-        const Seed s = seeds.back();
-        seeds.pop_back();
-        QRgb *line = row(s.y);
-        if (line[s.x] != target)
-            continue; // filled meanwhile through another run
-        int left = s.x, right = s.x;
-        while (left > 0 && line[left - 1] == target)
-            --left;
-        while (right + 1 < width && line[right + 1] == target)
-            ++right;
-        std::fill(line + left, line + right + 1, fill);
-        filled += right - left + 1;
-        if (s.y > 0)
-            scanRow(s.y - 1, left, right);
-        if (s.y + 1 < height)
-            scanRow(s.y + 1, left, right);
+    {
+        QRgb *line = row(y);
+        const int left = runStart(line, x, target);
+        std::fill(line + left, line + x, fill);
+        const int end = fillRun(line, x, width, target, fill);
+        filled += end - left;
+        spans.push_back({y, left, end - 1, 0, -1, 0});
+    }
+
+    while (!spans.empty()) {
+        const Span s = spans.back();
+        spans.pop_back();
+        if (s.dir == 0) {
+            scanRow(s.y - 1, s.left, s.right, -1, s.left, s.right);
+            scanRow(s.y + 1, s.left, s.right, +1, s.left, s.right);
+            continue;
+        }
+        scanRow(s.y + s.dir, s.left, s.right, s.dir, s.left, s.right);
+        // Back towards the row it came from: only where this run reaches past that row's run.
+        scanRow(s.y - s.dir, s.left, s.parentLeft - 1, -s.dir, s.left, s.right);
+        scanRow(s.y - s.dir, s.parentRight + 1, s.right, -s.dir, s.left, s.right);
     }
     return filled;
 }

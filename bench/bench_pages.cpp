@@ -1,0 +1,172 @@
+// Page turns, fills and the page cache, measured on the pages this build ships.
+#include "benchutil.h"
+#include "coloringwindow.h"
+#include "floodfill.h"
+#include "mglobals.h"
+#include "pagelibrary.h"
+#include "system.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+struct Area
+{
+    QPoint seed;
+    qsizetype pixels = 0;
+};
+
+// Every white area of a page, by filling each with a colour of its own.
+std::vector<Area> areasOf(const QImage &page)
+{
+    QImage scratch = page;
+    std::vector<Area> areas;
+    QRgb next = 0x000100;
+    for (int y = 0; y < scratch.height(); ++y)
+        for (int x = 0; x < scratch.width(); ++x)
+            if (platform::pixelColor(scratch, x, y) == 0xffffff) {
+                areas.push_back({QPoint(x, y), platform::floodFill(scratch, x, y, next)});
+                next += 0x000100;
+            }
+    return areas;
+}
+
+struct Span
+{
+    int row, from, length;
+};
+
+std::vector<Span> spansOf(const QImage &filled, QRgb colour)
+{
+    std::vector<Span> spans;
+    for (int y = 0; y < filled.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(filled.constScanLine(y));
+        for (int x = 0; x < filled.width();) {
+            if ((line[x] & 0xffffffu) != colour) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < filled.width() && (line[x] & 0xffffffu) == colour)
+                ++x;
+            spans.push_back({y, from, x - from});
+        }
+    }
+    return spans;
+}
+
+void benchFill(const QImage &page, const Area &area, const char *name)
+{
+    constexpr QRgb colour = 0x3366cc;
+    QImage p = page;
+    QImage filled = page;
+    platform::floodFill(filled, area.seed.x(), area.seed.y(), colour);
+    const std::vector<Span> spans = spansOf(filled, colour);
+    const int runs = area.pixels > 10000 ? 101 : 2001;
+
+    const double fillNs = bench::medianNs(
+        runs, [&] { platform::floodFill(p, area.seed.x(), area.seed.y(), colour); },
+        [&] { std::memcpy(p.bits(), page.constBits(), std::size_t(page.sizeInBytes())); });
+    const double plainNs = bench::medianNs(
+        runs,
+        [&] {
+            for (const Span &s : spans) {
+                auto *line = reinterpret_cast<QRgb *>(p.scanLine(s.row));
+                std::fill(line + s.from, line + s.from + s.length, 0xff000000u | colour);
+            }
+        },
+        [&] { std::memcpy(p.bits(), page.constBits(), std::size_t(page.sizeInBytes())); });
+
+    std::printf(" %s: %lld pixels in %zu spans\n", name, static_cast<long long>(area.pixels), spans.size());
+    bench::report("span fill", fillNs / 1000.0, "us");
+    bench::report("plain loop writing the same spans", plainNs / 1000.0, "us");
+    bench::report("span fill per filled pixel", fillNs / double(area.pixels), "ns");
+    if (area.pixels > 10000)
+        bench::target("span fill / plain loop", fillNs / plainNs, 3.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    platform::setMessageHandler([](const QString &text) { std::printf("message: %s\n", qPrintable(text)); });
+    platform::setQuitHandler([] {});
+    sTheFont = QStringLiteral("Geneva");
+    sLanguage = QStringLiteral("English");
+    bSoundOn = false;
+
+    const long rssBefore = residentKb();
+    wColoringPages window;
+    const long rssWindow = residentKb();
+
+    // Visit every page once, as a child paging through the whole book would.
+    int shipped = 0;
+    for (int n = 1; n <= pages::kPageCount; ++n) {
+        window.iPageNumber = n;
+        window.mLoadPicture();
+        shipped += pages::library().picture(n) ? 1 : 0;
+    }
+    std::printf("Page cache (%d of %d pages shipped in this build)\n", shipped, pages::kPageCount);
+    bench::report("bytes held by the page cache", double(pages::library().bytesHeld()) / 1e6, "MB");
+    bench::target("page cache / 8 MB", double(pages::library().bytesHeld()) / 8e6, 1.0);
+    bench::report("resident memory before the window", double(rssBefore) / 1024.0, "MB");
+    bench::report("resident memory with the window open", double(rssWindow) / 1024.0, "MB");
+    bench::report("resident memory after visiting every page", double(residentKb()) / 1024.0, "MB");
+
+    std::printf("Turning to a page already visited\n");
+    int page = 1;
+    const double turnNs = bench::medianNs(501, [&] {
+        window.iPageNumber = page;
+        window.mLoadPicture();
+        window.mVerify();
+        page = page % std::max(shipped, 1) + 1;
+    });
+    std::vector<uchar> from(800 * 600 * 4, 0xff), to(800 * 600 * 4);
+    const double copyNs = bench::medianNs(501, [&] { std::memcpy(to.data(), from.data(), from.size()); });
+    bench::report("load from the cache into p, plus the check", turnNs / 1000.0, "us");
+    bench::report("memcpy of one 800x600x4 picture", copyNs / 1000.0, "us");
+    bench::target("page turn / memcpy", turnNs / copyNs, 2.0);
+
+    // The page with the largest single area is the worst case for a fill.
+    std::printf("Fill\n");
+    QImage largestPage, smallPage;
+    Area largest, small;
+    for (int n = 1; n <= pages::kPageCount; ++n) {
+        const pages::PageImage *image = pages::library().picture(n);
+        if (!image)
+            continue;
+        const QImage p = pages::newWorkingPicture(image);
+        for (const Area &area : areasOf(p)) {
+            if (area.pixels > largest.pixels) {
+                largest = area;
+                largestPage = p;
+            }
+            if (area.pixels >= 200 && area.pixels <= 800 && small.pixels == 0) {
+                small = area;
+                smallPage = p;
+            }
+        }
+    }
+    if (largest.pixels)
+        benchFill(largestPage, largest, "largest area of any page");
+    if (small.pixels)
+        benchFill(smallPage, small, "small area");
+    return 0;
+}
