@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <array>
 #include <cstring>
@@ -18,6 +20,20 @@ Page threshold(const QImage &rendered)
             page.black[y * kWidth + x] = qGray(line[x]) < 128 ? 1 : 0;
     }
     return page;
+}
+
+bool renderDrawing(const QString &svgPath, Page &page)
+{
+    QSvgRenderer renderer(svgPath);
+    if (!renderer.isValid())
+        return false;
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, kWidth, kHeight));
+    painter.end();
+    page = threshold(image);
+    return true;
 }
 
 namespace {

@@ -23,6 +23,8 @@ struct Page
 
 // Anything darker than mid grey after anti-aliased rendering becomes outline.
 Page threshold(const QImage &rendered);
+// Renders a drawing (SVG) to 800 by 600 on white, then thresholds it.
+bool renderDrawing(const QString &svgPath, Page &page);
 
 // 1-bit BMP, colour 0 black and colour 1 white, rows bottom-up: the same bytes for the same page.
 bool writeBmp(const QString &path, const Page &page);

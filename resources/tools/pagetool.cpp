@@ -21,13 +21,13 @@
 
 namespace {
 
-QImage renderSvg(const QString &path, int width, int height, bool opaque)
+QImage renderPicture(const QString &path, int width, int height)
 {
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(opaque ? Qt::white : Qt::transparent);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(0, 0, width, height));
     return image;
@@ -36,13 +36,8 @@ QImage renderSvg(const QString &path, int width, int height, bool opaque)
 // Pages come either from a drawing or from an already rendered page file.
 bool loadPage(const QString &path, pagebits::Page &page)
 {
-    if (path.endsWith(QLatin1String(".svg"))) {
-        const QImage image = renderSvg(path, pagebits::kWidth, pagebits::kHeight, true);
-        if (image.isNull())
-            return false;
-        page = pagebits::threshold(image);
-        return true;
-    }
+    if (path.endsWith(QLatin1String(".svg")))
+        return pagebits::renderDrawing(path, page);
     return pagebits::readBmp(path, page);
 }
 
@@ -142,7 +137,7 @@ int table(const QString &out, const QStringList &pages)
 
 int image(const QString &in, const QString &out, int width, int height)
 {
-    const QImage img = renderSvg(in, width, height, false);
+    const QImage img = renderPicture(in, width, height);
     if (img.isNull() || !img.save(out, "PNG")) {
         std::fprintf(stderr, "pagetool: cannot render %s\n", qPrintable(in));
         return 1;
