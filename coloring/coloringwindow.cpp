@@ -1,5 +1,6 @@
 #include "coloringwindow.h"
 
+#include "captions.h"
 #include "floodfill.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
@@ -175,14 +176,14 @@ void wColoringPages::Event_Open()
         w->setFont(font);
 
     iPageNumber = 1;
-    m_page->setText(pagetexts::pageLabel(sLanguage, iPageNumber));
-    m_random->setText(pagetexts::randomButton(sLanguage));
+    mSetPageTexts();
 
     cClickedColor = kBlack;
     cSelectedColor = kWhite;
     m_currentColor->setFillColor(colour(cSelectedColor));
 
     mLoadPicture();
+    mSetCaption();
     tones::attach(&m_notePlayer, &m_timer);
 }
 
@@ -300,6 +301,36 @@ bool wColoringPages::mVerify()
     for (const pagechecks::SamplePoint &point : check->points)
         all = mCheckPixel(point.x, point.y, point.expected) && all;
     return all;
+}
+
+void wColoringPages::mSetCaptionEnglish()
+{
+    m_caption->setText(captions::text(iPageNumber, captions::Language::English));
+}
+
+void wColoringPages::mSetCaptionSpanish()
+{
+    m_caption->setText(captions::text(iPageNumber, captions::Language::Spanish));
+}
+
+void wColoringPages::mSetCaptionFrench()
+{
+    m_caption->setText(captions::text(iPageNumber, captions::Language::French));
+}
+
+void wColoringPages::mSetCaption()
+{
+    switch (captions::fromName(sLanguage)) {
+    case captions::Language::Spanish: mSetCaptionSpanish(); break;
+    case captions::Language::French: mSetCaptionFrench(); break;
+    case captions::Language::English: mSetCaptionEnglish(); break;
+    }
+}
+
+void wColoringPages::mSetPageTexts()
+{
+    m_page->setText(pagetexts::pageLabel(sLanguage, iPageNumber));
+    m_random->setText(pagetexts::randomButton(sLanguage));
 }
 
 bool wColoringPages::mVerifyOrQuit(PageButton button)

@@ -73,6 +73,14 @@ public:
     bool mVerify();
     bool mCheckPixel(int x, int y, char expected) const;
 
+    void mSetCaptionEnglish();
+    void mSetCaptionSpanish();
+    void mSetCaptionFrench();
+    // The caption of the current page in the language sLanguage names.
+    void mSetCaption();
+    // The page label and the random button's caption for the current page in sLanguage.
+    void mSetPageTexts();
+
     // The page buttons; each reports a damaged page with its own code.
     enum class PageButton { Previous, Next, Random };
     // Checks the page just loaded; when it fails, reports it for `button` and quits.
