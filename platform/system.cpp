@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <random>
 
 namespace platform {
 
@@ -59,11 +58,11 @@ void setQuitHandler(QuitHandler handler)
     g_quitHandler = std::move(handler);
 }
 
-int randomInRange(int lo, int hi)
+RandomGenerator::RandomGenerator() : m_engine(std::random_device {}()) { }
+
+int RandomGenerator::inRange(int lo, int hi)
 {
-    std::random_device seed;
-    std::mt19937 generator(seed());
-    return std::uniform_int_distribution<int>(lo, hi)(generator);
+    return std::uniform_int_distribution<int>(lo, hi)(m_engine);
 }
 
 std::optional<int> systemVersion()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 
 class QWidget;
 
@@ -25,8 +26,17 @@ using QuitHandler = std::function<void()>;
 void setMessageHandler(MessageHandler handler);
 void setQuitHandler(QuitHandler handler);
 
-// An integer from lo to hi inclusive, each equally likely, from a freshly seeded generator.
-int randomInRange(int lo, int hi);
+// A random-number generator, seeded afresh from the system's entropy when created.
+class RandomGenerator
+{
+public:
+    RandomGenerator();
+    // An integer from lo to hi inclusive, each equally likely.
+    int inRange(int lo, int hi);
+
+private:
+    std::mt19937 m_engine;
+};
 
 // The system version as major/minor/maintenance hex digits, where the system has one.
 // Linux has no such number.
