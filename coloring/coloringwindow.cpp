@@ -1,7 +1,9 @@
 #include "coloringwindow.h"
 
 #include "captions.h"
+#include "aboutwindow.h"
 #include "floodfill.h"
+#include "hintwindows.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "pagetexts.h"
@@ -33,17 +35,6 @@ struct FrameBar
 };
 // Right, bottom, left and top bars: a 5-pixel black frame touching the canvas on every side.
 constexpr std::array<FrameBar, 4> kFrameBars = {{{812, 8, 5, 605}, {7, 610, 810, 5}, {7, 5, 5, 610}, {7, 5, 810, 5}}};
-
-// Each hint window closes when the child comes back to the colouring window.
-struct HintWindow
-{
-    bool *open;
-    const char *className;
-};
-const std::array<HintWindow, 4> kHintWindows = {{{&bCurrColorWinOpen, "wCurrentColorMsg"},
-                                                 {&bDarkerWinOpen, "wDarkerMsg"},
-                                                 {&bLighterCWinOpen, "wLighterMsg"},
-                                                 {&bPrintWinOpen, "wPrintMsg"}}};
 
 QColor colour(QRgb rgb)
 {
@@ -164,6 +155,9 @@ void wColoringPages::createControls()
         connect(letter, &platform::Label::mouseEnter, this, [this, letter] { StaticText_MouseEnter(letter); });
         connect(letter, &platform::Label::mouseExit, this, [this, letter] { StaticText_MouseExit(letter); });
     }
+    connect(m_currentColor, &platform::Shape::mouseUp, this, &wColoringPages::ovlCurrentColor_MouseUp);
+    connect(m_darker, &platform::Label::mouseUp, this, &wColoringPages::StaticText1_MouseUp);
+    connect(m_lighter, &platform::Label::mouseUp, this, &wColoringPages::StaticText2_MouseUp);
     connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
     connect(m_next, &QPushButton::clicked, this, &wColoringPages::bbNext_Action);
     connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
@@ -198,18 +192,12 @@ void wColoringPages::Event_Open()
     mLoadPicture();
     mSetCaption();
     tones::attach(&m_notePlayer, &m_timer);
+    info::closeSplashWindow();
 }
 
 void wColoringPages::Event_Activate()
 {
-    for (const HintWindow &hint : kHintWindows) {
-        if (!*hint.open)
-            continue;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(hint.className))
-                w->close();
-        *hint.open = false;
-    }
+    info::closeHintsOnReturn({info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter, info::Hint::Print});
 }
 
 void wColoringPages::Event_Close()
@@ -287,6 +275,21 @@ void wColoringPages::Rectangle_MouseUp(int swatch)
     setSelectedColor(palette::kSwatches[std::size_t(swatch - 1)]);
     iTone = palette::note(swatch);
     mPlayTone();
+}
+
+void wColoringPages::ovlCurrentColor_MouseUp()
+{
+    info::showHint(info::Hint::CurrentColor, this);
+}
+
+void wColoringPages::StaticText1_MouseUp()
+{
+    info::showHint(info::Hint::Darker, this);
+}
+
+void wColoringPages::StaticText2_MouseUp()
+{
+    info::showHint(info::Hint::Lighter, this);
 }
 
 void wColoringPages::StaticText_MouseEnter(platform::Label *letter)

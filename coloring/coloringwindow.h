@@ -64,6 +64,10 @@ public:
     void Canvas1_Paint(QPainter &g);
     void Timer2_Action();
     void Rectangle_MouseUp(int swatch); // swatch 1..20
+    // The circle and the letters beside it each open the hint window that explains them.
+    void ovlCurrentColor_MouseUp();
+    void StaticText1_MouseUp();
+    void StaticText2_MouseUp();
     void StaticText_MouseEnter(platform::Label *letter);
     void StaticText_MouseExit(platform::Label *letter);
     void bbPrevious_Action();

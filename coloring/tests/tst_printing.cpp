@@ -1,0 +1,242 @@
+#include "hintwindows.h"
+#include "mglobals.h"
+#include "pageprint.h"
+#include "printing.h"
+#include "system.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Four coloured quarters with a black outline round the whole page and a black cross between
+// the quarters, as a coloured page would show them.
+QImage colouredPage()
+{
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    const struct
+    {
+        QRect area;
+        QRgb colour;
+    } quarters[] = {{{4, 4, 394, 294}, 0xff0000},
+                    {{402, 4, 394, 294}, 0x009900},
+                    {{4, 302, 394, 294}, 0x000099},
+                    {{402, 302, 394, 294}, 0xffcc00}};
+    QPainter painter(&page);
+    for (const auto &q : quarters)
+        painter.fillRect(q.area, QColor::fromRgb(q.colour));
+    return page;
+}
+
+// The page at `dpi`, as a printer would see it.
+QImage render(const QString &pdf, int dpi)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                    pdf, stem});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+int pageCount(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(60000))
+        return -1;
+    for (const QByteArray &line : info.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_pageSetups = 0;
+    int m_printDialogs = 0;
+    bool m_confirmPageSetup = true;
+    bool m_confirmPrint = true;
+    QPageLayout m_layout;   // what the page-setup dialog chooses
+    QPointF m_printableTopLeft; // in points, from the printer the dialogs were shown for
+    QString m_dialogWord;  // a word of the dialogs, in the language they are shown in
+
+    QString pdf() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        platform::installFontSubstitutions();
+        platform::setPrintDialogs(
+            [this](QPrinter &printer) {
+                ++m_pageSetups;
+                m_dialogWord = QCoreApplication::translate("QPrintDialog", "Print");
+                printer.setPageLayout(m_layout);
+                return m_confirmPageSetup;
+            },
+            [this](QPrinter &printer) {
+                ++m_printDialogs;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf());
+                m_printableTopLeft = printer.pageLayout().paintRectPoints().topLeft();
+                return m_confirmPrint;
+            });
+    }
+    void cleanupTestCase() { platform::setPrintDialogs({}, {}); }
+
+    void init()
+    {
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = QStringLiteral("English");
+        bSoundOn = false;
+        bPrintOK = true;
+        m_pageSetups = m_printDialogs = 0;
+        m_confirmPageSetup = m_confirmPrint = true;
+        m_layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
+        QFile::remove(pdf());
+    }
+
+    void cleanup()
+    {
+        info::closeHint(info::Hint::Print);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void printingOffShowsTheHintAndNoDialog()
+    {
+        bPrintOK = false;
+        printing::mPrintPage(colouredPage());
+        QVERIFY(bPrintWinOpen);
+        QVERIFY(info::hintWindow(info::Hint::Print));
+        QCOMPARE(m_pageSetups + m_printDialogs, 0);
+        // Asked again while open: still the one hint.
+        printing::mPrintPage(colouredPage());
+        QCOMPARE(info::hintWindow(info::Hint::Print)->objectName(), QStringLiteral("wPrintMsg"));
+        QVERIFY(!QFile::exists(pdf()));
+
+        // Turned on, the very next command prints.
+        info::closeHint(info::Hint::Print);
+        bPrintOK = true;
+        printing::mPrintPage(colouredPage());
+        QCOMPARE(m_pageSetups, 1);
+        QVERIFY(!bPrintWinOpen);
+    }
+
+    void cancelPrintsNothing_data()
+    {
+        QTest::addColumn<bool>("pageSetup");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<int>("printDialogs");
+        QTest::newRow("page setup cancelled: no print dialog") << false << true << 0;
+        QTest::newRow("print dialog cancelled") << true << false << 1;
+    }
+    void cancelPrintsNothing()
+    {
+        QFETCH(bool, pageSetup);
+        QFETCH(bool, print);
+        QFETCH(int, printDialogs);
+        m_confirmPageSetup = pageSetup;
+        m_confirmPrint = print;
+        const QImage page = colouredPage();
+        const QImage before = page;
+        printing::mPrintPage(page);
+        QCOMPARE(m_pageSetups, 1);
+        QCOMPARE(m_printDialogs, printDialogs);
+        QVERIFY(!QFile::exists(pdf()));
+        QVERIFY(!bPrintWinOpen);
+        QCOMPARE(page, before);
+    }
+
+    // The page lands 35 points right of and below the printable area's corner, 480 by 360
+    // points, with the screen's colours, on one sheet, whatever the paper.
+    void placementAndColours_data()
+    {
+        QTest::addColumn<QPageLayout>("layout");
+        QTest::newRow("A4 portrait") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
+        QTest::newRow("Letter landscape, no margins")
+            << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0));
+        QTest::newRow("Legal, wide margins") << QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(50, 70, 30, 30));
+    }
+    void placementAndColours()
+    {
+        QFETCH(QPageLayout, layout);
+        m_layout = layout;
+        const QImage page = colouredPage();
+        printing::mPrintPage(page);
+        QCOMPARE(m_printDialogs, 1);
+        QVERIFY(QFile::exists(pdf()));
+        QCOMPARE(pageCount(pdf()), 1);
+        QCOMPARE(m_printableTopLeft, layout.paintRectPoints().topLeft());
+
+        constexpr int dpi = 144; // two pixels a point
+        const QImage sheet = render(pdf(), dpi);
+        QVERIFY(!sheet.isNull());
+        QCOMPARE(sheet.size(), layout.fullRectPoints().size() * 2);
+
+        const QPointF origin = (m_printableTopLeft + QPointF(35, 35)) * 2;
+        auto sheetAt = [&](QPointF pagePoint) {
+            // 0.6 points a page pixel, two sheet pixels a point
+            const QPointF p = origin + pagePoint * 1.2;
+            return sheet.pixel(qRound(p.x()), qRound(p.y())) & 0xffffffu;
+        };
+        // Inside each quarter, the screen's colour exactly.
+        for (const QPoint at : {QPoint(200, 150), QPoint(600, 150), QPoint(200, 450), QPoint(600, 450),
+                                QPoint(10, 10), QPoint(790, 590), QPoint(390, 290)})
+            QCOMPARE(sheetAt(at), page.pixel(at) & 0xffffffu);
+        // The outline and the cross between the quarters are black.
+        QCOMPARE(sheetAt(QPoint(400, 150)), 0x000000u);
+        QCOMPARE(sheetAt(QPoint(1, 300)), 0x000000u);
+        // The page's edges: black just inside, white paper just outside.
+        const QRect box = QRectF(origin, QSizeF(960, 720)).toRect();
+        QCOMPARE(sheet.pixel(box.left() + 1, box.center().y()) & 0xffffffu, 0x000000u);
+        QCOMPARE(sheet.pixel(box.left() - 2, box.center().y()) & 0xffffffu, 0xffffffu);
+        QCOMPARE(sheet.pixel(box.center().x(), box.top() - 2) & 0xffffffu, 0xffffffu);
+        QCOMPARE(sheet.pixel(box.right() - 1, box.center().y()) & 0xffffffu, 0x000000u);
+        QCOMPARE(sheet.pixel(box.right() + 2, box.center().y()) & 0xffffffu, 0xffffffu);
+        QCOMPARE(sheet.pixel(box.center().x(), box.bottom() - 1) & 0xffffffu, 0x000000u);
+        QCOMPARE(sheet.pixel(box.center().x(), box.bottom() + 2) & 0xffffffu, 0xffffffu);
+        // Nothing else on the sheet.
+        const QRect inked = box.adjusted(-2, -2, 2, 2);
+        for (int y = 0; y < sheet.height(); y += 7)
+            for (int x = 0; x < sheet.width(); x += 7)
+                if (!inked.contains(x, y))
+                    QVERIFY2((sheet.pixel(x, y) & 0xffffffu) == 0xffffffu, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
+    void dialogsSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("English") << "English" << "Print";
+        QTest::newRow("Spanish") << "Spanish" << "Imprimir";
+        QTest::newRow("French") << "French" << "Imprimer";
+        QTest::newRow("back to English") << "English" << "Print";
+    }
+    void dialogsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        sLanguage = language;
+        m_confirmPageSetup = false;
+        printing::mPrintPage(colouredPage());
+        QCOMPARE(m_dialogWord, word);
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"

@@ -1,0 +1,190 @@
+#include "aboutwindow.h"
+
+#include "mglobals.h"
+#include "pictures.h"
+#include "system.h"
+#include "webpage.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+namespace info {
+
+namespace {
+
+#ifdef Q_OS_MACOS
+constexpr char kSystemName[] = "Mac OS";
+#else
+constexpr char kSystemName[] = "Linux";
+#endif
+
+constexpr char kDevelopedBy[] = "Program: the VUX Coloring Book developers";
+constexpr char kIllustrators[] = "Drawings: the VUX Coloring Book illustrators";
+constexpr char kNotice[] = "© 2024 VUX Coloring Book. Free software under the GNU GPL, version 3.";
+
+wAbout *g_about = nullptr;
+wSplash *g_splash = nullptr;
+
+void paintWhite(QWidget *window)
+{
+    window->setAutoFillBackground(true);
+    QPalette white = window->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    window->setPalette(white);
+}
+
+platform::Canvas *pictureCanvas(QWidget *parent, const char *name, QRect geometry, const QImage *picture)
+{
+    auto *canvas = new platform::Canvas(parent);
+    canvas->setObjectName(QLatin1String(name));
+    canvas->setGeometry(geometry);
+    canvas->setBackdrop(picture);
+    return canvas;
+}
+
+platform::Label *line(QWidget *parent, const char *name, QRect geometry, const QFont &font)
+{
+    auto *label = new platform::Label(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(font);
+    return label;
+}
+
+// The green bar down the left edge, its bottom and right border red.
+class EdgeBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x00, 0xff, 0x00));
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0xff, 0x00, 0x00));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xff, 0x00, 0x00));
+    }
+};
+
+} // namespace
+
+QString versionText()
+{
+    QString text = QStringLiteral("v1.9 for ");
+    text += QLatin1String(kSystemName);
+    return text;
+}
+
+void showAboutWindow()
+{
+    if (!g_about) {
+        g_about = new wAbout;
+        g_about->Event_Open();
+        platform::centreOnScreen(g_about);
+    }
+    if (g_about->isVisible())
+        g_about->raise();
+    else
+        g_about->show();
+    g_about->activateWindow();
+}
+
+wAbout *wAbout::instance()
+{
+    return g_about;
+}
+
+wAbout::wAbout() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("wAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(kWidth, kHeight);
+    paintWhite(this);
+
+    auto *bar = new EdgeBar(this);
+    bar->setObjectName(QStringLiteral("Rectangle1"));
+    bar->setGeometry(0, -2, 30, 230);
+    m_logo = pictureCanvas(this, "Canvas1", QRect(91, 0, 367, 97), Logo());
+    m_bear = pictureCanvas(this, "Canvas2", QRect(415, 128, 112, 100), bear());
+
+    const QFont small = platform::designFont(QStringLiteral("Geneva"), 10);
+    m_version = line(this, "StaticText2", QRect(312, 92, 200, 20), platform::designFont(QStringLiteral("Geneva"), 12));
+    m_developedBy = line(this, "stDevelopedBy", QRect(47, 115, 375, 20), small);
+    m_illustrators = line(this, "stillustrators", QRect(47, 139, 373, 20), small);
+    m_notice = line(this, "StaticText3", QRect(47, 163, 373, 20), small);
+    m_link = line(this, "StaticText4", QRect(47, 193, 373, 20), small);
+    QPalette red = m_link->palette();
+    red.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    m_link->setPalette(red);
+    m_link->setCursor(Qt::PointingHandCursor);
+    connect(m_link, &platform::Label::mouseUp, this, &wAbout::StaticText4_MouseUp);
+}
+
+void wAbout::closeEvent(QCloseEvent *event)
+{
+    // The next request makes a new window, though this one is deleted a little later.
+    if (g_about == this)
+        g_about = nullptr;
+    QWidget::closeEvent(event);
+}
+
+wAbout::~wAbout()
+{
+    if (g_about == this)
+        g_about = nullptr;
+}
+
+void wAbout::Event_Open()
+{
+    m_version->setFont(platform::designFont(sTheFont, 12));
+    m_version->setText(versionText());
+    m_notice->setFont(platform::designFont(sTheFont, 10));
+    m_notice->setText(QString::fromUtf8(kNotice));
+    QFont linkFont = platform::designFont(sTheFont, 10);
+    linkFont.setUnderline(true);
+    m_link->setFont(linkFont);
+    m_link->setText(productWebPage());
+    m_developedBy->setText(QString::fromUtf8(kDevelopedBy));
+    m_illustrators->setText(QString::fromUtf8(kIllustrators));
+}
+
+void wAbout::StaticText4_MouseUp()
+{
+    openProductWebPage();
+}
+
+void closeSplashWindow()
+{
+    if (!g_splash) {
+        g_splash = new wSplash;
+        platform::centreOnScreen(g_splash);
+        g_splash->show();
+    }
+    g_splash->close();
+}
+
+wSplash *wSplash::instance()
+{
+    return g_splash;
+}
+
+wSplash::wSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("wSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(kWidth, kHeight);
+    paintWhite(this);
+    m_logo = pictureCanvas(this, "Canvas1", QRect(0, 1, 361, 100), Logo());
+}
+
+wSplash::~wSplash()
+{
+    if (g_splash == this)
+        g_splash = nullptr;
+}
+
+} // namespace info

@@ -1,0 +1,179 @@
+#include "helpwindow.h"
+
+#include "helptexts.h"
+#include "hintwindows.h"
+#include "mglobals.h"
+#include "webpage.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTextEdit>
+
+#include <array>
+
+namespace info {
+
+namespace {
+
+struct Topic
+{
+    const char *name;
+    const char *text;
+    int top;
+    int file; // ReadMeFirstMac<file>.txt
+};
+
+const std::array<Topic, wHelp::kTopicCount> kTopics = {{
+    {"StaticText2", "General Information", 32, 1},
+    {"StaticText3", "System Requirements", 62, 2},
+    {"StaticText4", "What's new in this version?", 92, 3},
+    {"StaticText5", "Frequently Asked Questions", 122, 4},
+    {"StaticText7", "Support", 182, 6},
+    {"StaticText8", "Use and Distribution", 212, 7},
+    {"StaticText9", "Other Titles", 242, 8},
+}};
+constexpr int kOpeningText = 0;
+
+wHelp *g_help = nullptr;
+std::function<QMenuBar *(wHelp &)> g_menuBarFactory;
+
+platform::Label *link(QWidget *parent, const char *name, QRect geometry, QColor colour, Qt::Alignment alignment)
+{
+    auto *label = new platform::Label(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+} // namespace
+
+void showHelpWindow()
+{
+    if (!g_help) {
+        g_help = new wHelp;
+        g_help->Event_Open();
+    }
+    if (g_help->isVisible())
+        g_help->raise();
+    else
+        g_help->show();
+    g_help->activateWindow();
+}
+
+wHelp *wHelp::instance()
+{
+    return g_help;
+}
+
+void wHelp::setMenuBarFactory(std::function<QMenuBar *(wHelp &)> factory)
+{
+    g_menuBarFactory = std::move(factory);
+}
+
+wHelp::wHelp()
+{
+    setObjectName(QStringLiteral("wHelp"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Help"));
+    if (g_menuBarFactory)
+        setMenuBar(g_menuBarFactory(*this));
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setFixedSize(kWidth, kHeight);
+    m_content->setAutoFillBackground(true);
+    QPalette white = m_content->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_content->setPalette(white);
+    setCentralWidget(m_content);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_text = new QTextEdit(m_content);
+    m_text->setObjectName(QStringLiteral("EditField1"));
+    m_text->setGeometry(201, 8, 493, 461);
+    m_text->setReadOnly(true);
+    m_text->setAcceptRichText(false);
+    m_text->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette page = m_text->palette();
+    page.setColor(QPalette::Base, Qt::white);
+    page.setColor(QPalette::Text, Qt::black);
+    m_text->setPalette(page);
+
+    m_link = link(m_content, "StaticText1", QRect(201, 473, 493, 20), QColor(0xff, 0x00, 0x00), Qt::AlignHCenter);
+    connect(m_link, &platform::Label::mouseUp, this, &wHelp::StaticText1_MouseUp);
+    for (int i = 0; i < kTopicCount; ++i) {
+        const Topic &t = kTopics[std::size_t(i)];
+        platform::Label *label = link(m_content, t.name, QRect(20, t.top, 175, 20), QColor(0x00, 0x00, 0xff), Qt::AlignLeft);
+        label->setText(QString::fromUtf8(t.text));
+        connect(label, &platform::Label::mouseUp, this, [this, i] { topic_MouseUp(i); });
+        m_topics[std::size_t(i)] = label;
+    }
+}
+
+void wHelp::closeEvent(QCloseEvent *event)
+{
+    // The next request makes a new window, though this one is deleted a little later.
+    if (g_help == this)
+        g_help = nullptr;
+    QMainWindow::closeEvent(event);
+}
+
+wHelp::~wHelp()
+{
+    if (g_help == this)
+        g_help = nullptr;
+}
+
+void wHelp::Event_Open()
+{
+    QFont font(sTheFont);
+    font.setPixelSize(iTheFontSize);
+    m_text->setFont(font);
+    font.setUnderline(true);
+    m_link->setFont(font);
+    for (platform::Label *label : m_topics)
+        label->setFont(font);
+    m_link->setText(productWebPage());
+    m_text->setPlainText(ReadMeFirstMac(kOpeningText));
+}
+
+void wHelp::StaticText1_MouseUp()
+{
+    openProductWebPage();
+}
+
+void wHelp::topic_MouseUp(int index)
+{
+    m_text->setPlainText(ReadMeFirstMac(kTopics[std::size_t(index)].file));
+}
+
+bool wHelp::_FilePrint_Action()
+{
+    if (!bPrintOK)
+        showHint(Hint::Print);
+    return false;
+}
+
+void wHelp::Event_Activate()
+{
+    closeHintsOnReturn({Hint::Print});
+}
+
+void wHelp::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+} // namespace info

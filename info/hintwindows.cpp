@@ -1,0 +1,207 @@
+#include "hintwindows.h"
+
+#include "mglobals.h"
+#include "pictures.h"
+#include "system.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <array>
+
+namespace info {
+
+namespace {
+
+struct HintRow
+{
+    const char *name;
+    bool *open;
+    int textTop, textHeight;
+    Qt::Alignment alignment;
+    const char *english, *spanish, *french;
+    const char *spoken; // nullptr: the English text as shown
+};
+
+// The shortcut to the help window is written the way this platform's keyboards name it.
+const std::array<HintRow, 4> kHints = {{
+    {"wCurrentColorMsg", &bCurrColorWinOpen, 36, 22, Qt::AlignHCenter,
+     "This circle displays the currently selected color.",
+     "Este círculo muestra el color seleccionado actualmente.",
+     "Ce cercle affiche la couleur sélectionnée.", nullptr},
+    {"wDarkerMsg", &bDarkerWinOpen, 27, 44, Qt::AlignLeft,
+     "Tap the D key on your keyboard to DARKEN the currently selected color.",
+     "Toque D clave para oscurecer el color.",
+     "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée.", nullptr},
+    {"wLighterMsg", &bLighterCWinOpen, 27, 44, Qt::AlignLeft,
+     "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
+     "Toque L clave para aclarar el color.",
+     "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée.", nullptr},
+    {"wPrintMsg", &bPrintWinOpen, 27, 44, Qt::AlignHCenter,
+     "Printing has not been enabled.  Ctrl+H for more info.",
+     "La impresión no ha sido activado. Ctrl + H para obtener más información.",
+     "L'impression n'a pas été activé. Ctrl + H pour plus d'informations.",
+     "Printing has not been enabled.  Press control plus H for more info."},
+}};
+
+std::array<HintWindow *, 4> g_windows {};
+
+const HintRow &row(Hint hint)
+{
+    return kHints[std::size_t(hint)];
+}
+
+HintWindow *&slot(Hint hint)
+{
+    return g_windows[std::size_t(hint)];
+}
+
+} // namespace
+
+void speakHint(const QString &)
+{
+}
+
+HintWindow *hintWindow(Hint hint)
+{
+    return slot(hint);
+}
+
+void showHint(Hint hint, QWidget *opener)
+{
+    HintWindow *&window = slot(hint);
+    if (!window) {
+        window = new HintWindow(hint);
+        window->Event_Open();
+        platform::centreOnScreen(window);
+    }
+    window->m_openerActivationPending = opener && !opener->isActiveWindow();
+    if (window->isVisible())
+        window->raise();
+    else
+        window->show();
+    // Without a window manager a new window is not activated by itself.
+    window->activateWindow();
+}
+
+void closeHint(Hint hint)
+{
+    if (HintWindow *window = slot(hint))
+        window->close();
+    *row(hint).open = false;
+}
+
+void closeHintsOnReturn(std::initializer_list<Hint> hints)
+{
+    for (Hint hint : hints) {
+        if (!*row(hint).open)
+            continue;
+        HintWindow *window = slot(hint);
+        if (window && window->m_openerActivationPending) {
+            window->m_openerActivationPending = false;
+            continue;
+        }
+        closeHint(hint);
+    }
+}
+
+HintWindow::HintWindow(Hint hint) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_hint(hint)
+{
+    const HintRow &r = row(hint);
+    setObjectName(QLatin1String(r.name));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    setPalette(white);
+
+    m_canvas = new platform::Canvas(this);
+    m_canvas->setObjectName(QStringLiteral("Canvas1"));
+    m_canvas->setGeometry(2, 7, 118, 107);
+    m_canvas->setBackdrop(bear());
+
+    m_text = new platform::Label(this);
+    m_text->setObjectName(QStringLiteral("StaticText1"));
+    m_text->setGeometry(124, r.textTop, 337, r.textHeight);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(r.alignment | Qt::AlignTop);
+    m_text->setFont(platform::designFont(QStringLiteral("Geneva"), 12));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("PushButton1"));
+    m_ok->setGeometry(344, 84, 80, 20);
+    m_ok->setFont(platform::designFont(QStringLiteral("Geneva"), 12));
+    m_ok->setDefault(true);
+    m_ok->setFocus();
+    connect(m_ok, &QPushButton::clicked, this, &HintWindow::PushButton1_Action);
+}
+
+HintWindow::~HintWindow()
+{
+    if (slot(m_hint) == this)
+        slot(m_hint) = nullptr;
+}
+
+void HintWindow::Event_Open()
+{
+    const HintRow &r = row(m_hint);
+    m_text->setFont(platform::designFont(sTheFont, 12));
+    *r.open = true;
+    if (sLanguage == QLatin1String("Spanish")) {
+        m_text->setText(QString::fromUtf8(r.spanish));
+    } else if (sLanguage == QLatin1String("French")) {
+        m_text->setText(QString::fromUtf8(r.french));
+    } else {
+        m_text->setText(QString::fromUtf8(r.english));
+        if (bSoundOn)
+            speakHint(QString::fromUtf8(r.spoken ? r.spoken : r.english));
+    }
+}
+
+void HintWindow::PushButton1_Action()
+{
+    close();
+}
+
+void HintWindow::paintEvent(QPaintEvent *)
+{
+    // A box on a white page needs an edge to be seen: a hairline and a soft shadow inside it.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(QRect(width() - 3, 3, 3, height() - 3), QColor(0x80, 0x80, 0x80, 0x60));
+    painter.fillRect(QRect(3, height() - 3, width() - 6, 3), QColor(0x80, 0x80, 0x80, 0x60));
+    painter.setPen(QColor(0xa0, 0xa0, 0xa0));
+    painter.drawRect(QRect(0, 0, width() - 4, height() - 4));
+}
+
+void HintWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ok->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HintWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_openerActivationPending = false;
+}
+
+void HintWindow::closeEvent(QCloseEvent *event)
+{
+    *row(m_hint).open = false;
+    // Gone for every request from now on, though the object itself goes a little later.
+    if (slot(m_hint) == this)
+        slot(m_hint) = nullptr;
+    event->accept();
+}
+
+} // namespace info

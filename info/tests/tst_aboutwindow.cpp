@@ -1,0 +1,184 @@
+#include "aboutwindow.h"
+#include "hintwindows.h"
+#include "infofixtures.h"
+#include "mglobals.h"
+#include "pictures.h"
+#include "system.h"
+#include "webpage.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int visibleWindowsNamed(const QString &name)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->objectName() == name;
+    return n;
+}
+
+} // namespace
+
+// The picture items are shared by the whole run, so the cases build on each other in order:
+// first without the pictures, then with them.
+class TestAboutWindow : public QObject
+{
+    Q_OBJECT
+    fixtures::UrlCatcher m_urls;
+
+    info::wAbout *open()
+    {
+        info::showAboutWindow();
+        info::wAbout *w = info::wAbout::instance();
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = QStringLiteral("English");
+        bSoundOn = false;
+        QFile::remove(fixtures::resourcePath(QStringLiteral("Logo.pict")));
+        QFile::remove(fixtures::resourcePath(QStringLiteral("bear.pict")));
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    void cleanup()
+    {
+        if (info::wAbout *w = info::wAbout::instance())
+            w->close();
+        settle();
+    }
+
+    void withoutPicturesEverythingElseWorks()
+    {
+        QVERIFY(!info::Logo());
+        QVERIFY(!info::bear());
+        info::wAbout *w = open();
+        QVERIFY(w);
+        QVERIFY(!w->Canvas1()->backdrop());
+        QVERIFY(!w->Canvas2()->backdrop());
+        QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
+
+        // A hint window without its bear still works.
+        info::showHint(info::Hint::CurrentColor);
+        info::HintWindow *hint = info::hintWindow(info::Hint::CurrentColor);
+        QVERIFY(!hint->Canvas1()->backdrop());
+        QTest::mouseClick(hint->PushButton1(), Qt::LeftButton);
+        QVERIFY(!bCurrColorWinOpen);
+    }
+
+    void picturesArriveLaterAndStay()
+    {
+        // Not readable as a picture: still nothing, and tried again next time.
+        QVERIFY(fixtures::writeFile(QStringLiteral("Logo.pict"), "not a picture"));
+        QVERIFY(!info::Logo());
+        QVERIFY(fixtures::copyShipped(QStringLiteral("Logo.pict")));
+        QVERIFY(fixtures::copyShipped(QStringLiteral("bear.pict")));
+        info::wAbout *w = open();
+        QVERIFY(w);
+        QVERIFY(w->Canvas1()->backdrop());
+        QCOMPARE(w->Canvas1()->backdrop(), info::Logo());
+        QCOMPARE(w->Canvas2()->backdrop(), info::bear());
+
+        // Once read, a picture outlives its file.
+        const QImage *logo = info::Logo();
+        QVERIFY(QFile::remove(fixtures::resourcePath(QStringLiteral("Logo.pict"))));
+        QCOMPARE(info::Logo(), logo);
+        QVERIFY(!logo->isNull());
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Spanish: the same") << "Spanish";
+        QTest::newRow("French: the same") << "French";
+    }
+    void layout()
+    {
+        QFETCH(QString, language);
+        sLanguage = language;
+        info::wAbout *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("About"));
+        QCOMPARE(w->size(), QSize(527, 227));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        const struct
+        {
+            QWidget *widget;
+            QRect geometry;
+        } controls[] = {
+            {w->Canvas1(), {91, 0, 367, 97}},          {w->Canvas2(), {415, 128, 112, 100}},
+            {w->StaticText2(), {312, 92, 200, 20}},    {w->stDevelopedBy(), {47, 115, 375, 20}},
+            {w->stillustrators(), {47, 139, 373, 20}}, {w->StaticText3(), {47, 163, 373, 20}},
+            {w->StaticText4(), {47, 193, 373, 20}},
+        };
+        for (const auto &c : controls)
+            QCOMPARE(c.widget->geometry(), c.geometry);
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Rectangle1"))->geometry(), QRect(0, -2, 30, 230));
+
+        QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
+        QCOMPARE(w->StaticText4()->text(), info::productWebPage());
+        QVERIFY(w->StaticText4()->font().underline());
+        QCOMPARE(w->StaticText4()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
+        QCOMPARE(w->StaticText4()->cursor().shape(), Qt::PointingHandCursor);
+        for (platform::Label *line : {w->StaticText2(), w->stDevelopedBy(), w->stillustrators(), w->StaticText3(), w->StaticText4()}) {
+            QVERIFY(!line->text().isEmpty());
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(), qPrintable(line->text()));
+        }
+        QCOMPARE(w->stDevelopedBy()->font().pixelSize(), 10);
+        QCOMPARE(w->StaticText2()->font().pixelSize(), 12);
+    }
+
+    void secondCommandRaisesTheSameWindow()
+    {
+        info::wAbout *w = open();
+        QVERIFY(w);
+        info::showAboutWindow();
+        QCOMPARE(info::wAbout::instance(), w);
+        QCOMPARE(visibleWindowsNamed(QStringLiteral("wAbout")), 1);
+        w->close();
+        settle();
+        QVERIFY(!info::wAbout::instance());
+        QVERIFY(open());
+    }
+
+    void webLinkOpensThePageAndStays()
+    {
+        info::wAbout *w = open();
+        QVERIFY(w);
+        m_urls.opened.clear();
+        QTest::mouseMove(w->StaticText4());
+        QVERIFY(m_urls.opened.isEmpty());
+        QTest::mouseClick(w->StaticText4(), Qt::LeftButton);
+        QCOMPARE(m_urls.opened, QList<QUrl> {QUrl(info::productWebPage())});
+        QVERIFY(w->isVisible());
+    }
+
+    void splashIsGoneOnceClosed()
+    {
+        info::closeSplashWindow();
+        QCOMPARE(visibleWindowsNamed(QStringLiteral("wSplash")), 0);
+        settle();
+        QVERIFY(!info::wSplash::instance());
+    }
+};
+
+QTEST_MAIN(TestAboutWindow)
+#include "tst_aboutwindow.moc"

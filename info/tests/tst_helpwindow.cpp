@@ -1,0 +1,236 @@
+#include "helptexts.h"
+#include "helpwindow.h"
+#include "hintwindows.h"
+#include "infofixtures.h"
+#include "mglobals.h"
+#include "system.h"
+#include "webpage.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+QString topicFile(int file)
+{
+    return QStringLiteral("ReadMeFirstMac%1.txt").arg(file);
+}
+
+QByteArray topicText(int file)
+{
+    return QStringLiteral("Text of topic %1: é, ¿, ¡, ç.\nSecond line.").arg(file).toUtf8();
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject
+{
+    Q_OBJECT
+    fixtures::UrlCatcher m_urls;
+
+    info::wHelp *open()
+    {
+        info::showHelpWindow();
+        info::wHelp *w = info::wHelp::instance();
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        sTheFont = QStringLiteral("Geneva");
+        iTheFontSize = 12;
+        // Topics 1 to 4 and 6 are there from the start; 7 and 8 are missing at first.
+        for (int file : {0, 1, 2, 3, 4, 6})
+            QVERIFY(fixtures::writeFile(topicFile(file), topicText(file)));
+        for (int file : {7, 8})
+            QFile::remove(fixtures::resourcePath(topicFile(file)));
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    void cleanup()
+    {
+        if (info::wHelp *w = info::wHelp::instance())
+            w->close();
+        info::closeHint(info::Hint::Print);
+        settle();
+        sLanguage = QStringLiteral("English");
+        bPrintOK = false;
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Spanish: the same") << "Spanish";
+        QTest::newRow("French: the same") << "French";
+    }
+    void layout()
+    {
+        QFETCH(QString, language);
+        sLanguage = language;
+        info::wHelp *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
+        QCOMPARE(w->content()->size(), QSize(700, 500));
+        QCOMPARE(w->EditField1()->geometry(), QRect(201, 8, 493, 461));
+        QVERIFY(w->EditField1()->isReadOnly());
+        QCOMPARE(w->EditField1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(w->EditField1()->font().pixelSize(), 12);
+        QCOMPARE(w->StaticText1()->geometry(), QRect(201, 473, 493, 20));
+        QCOMPARE(w->StaticText1()->text(), info::productWebPage());
+        QVERIFY(w->StaticText1()->font().underline());
+        QCOMPARE(w->StaticText1()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
+
+        const QStringList texts = {"General Information", "System Requirements", "What's new in this version?",
+                                   "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles"};
+        const int tops[] = {32, 62, 92, 122, 182, 212, 242};
+        for (int i = 0; i < info::wHelp::kTopicCount; ++i) {
+            platform::Label *topic = w->topic(i);
+            QCOMPARE(topic->text(), texts.at(i));
+            QCOMPARE(topic->geometry(), QRect(20, tops[i], 175, 20));
+            QCOMPARE(topic->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xff));
+            QVERIFY(topic->font().underline());
+            QCOMPARE(topic->cursor().shape(), Qt::PointingHandCursor);
+            QVERIFY(topic->fontMetrics().horizontalAdvance(topic->text()) <= topic->width());
+        }
+        QCOMPARE(w->StaticText1()->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(0)));
+    }
+
+    void topics_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("file");
+        const int files[] = {1, 2, 3, 4, 6};
+        for (int i = 0; i < 5; ++i)
+            QTest::newRow(qPrintable(topicFile(files[i]))) << i << files[i];
+    }
+    void topics()
+    {
+        QFETCH(int, index);
+        QFETCH(int, file);
+        info::wHelp *w = open();
+        QVERIFY(w);
+        // Passing over a label changes nothing but the pointer.
+        QTest::mouseMove(w->topic(index));
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(0)));
+        QTest::mouseClick(w->topic(index), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(file)));
+        // The same topic again: the same text.
+        QTest::mouseClick(w->topic(index), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(file)));
+        QVERIFY(!bPrintWinOpen);
+    }
+
+    // Every text is read once per run: what the first request found stays.
+    void textsAreReadOncePerRun()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        QTest::mouseClick(w->topic(0), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(1)));
+        // Gone or changed after the first reading: still the text first read, in a new window too.
+        QVERIFY(QFile::remove(fixtures::resourcePath(topicFile(1))));
+        QVERIFY(fixtures::writeFile(topicFile(0), "changed"));
+        w->close();
+        settle();
+        w = open();
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(0)));
+        QTest::mouseClick(w->topic(0), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(1)));
+
+        // Missing at the first request: empty for the rest of the run, even once it turns up.
+        QTest::mouseClick(w->topic(5), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString());
+        QVERIFY(fixtures::writeFile(topicFile(7), topicText(7)));
+        QTest::mouseClick(w->topic(6), Qt::LeftButton);
+        QTest::mouseClick(w->topic(5), Qt::LeftButton);
+        QCOMPARE(w->EditField1()->toPlainText(), QString());
+        QCOMPARE(info::ReadMeFirstMac(7), QString());
+    }
+
+    void secondCommandKeepsTheWindowAndItsTopic()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        QTest::mouseClick(w->topic(2), Qt::LeftButton);
+        info::showHelpWindow();
+        QCOMPARE(info::wHelp::instance(), w);
+        int helpWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            helpWindows += top->isVisible() && top->objectName() == QLatin1String("wHelp");
+        QCOMPARE(helpWindows, 1);
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(3)));
+    }
+
+    void webLinkOpensThePageAndStays()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        m_urls.opened.clear();
+        QTest::mouseMove(w->StaticText1());
+        QVERIFY(m_urls.opened.isEmpty());
+        QTest::mouseClick(w->StaticText1(), Qt::LeftButton);
+        QCOMPARE(m_urls.opened, QList<QUrl> {QUrl(info::productWebPage())});
+        QVERIFY(w->isVisible());
+    }
+
+    void printWithPrintingOffShowsTheHint()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        info::showHint(info::Hint::Darker);
+
+        QCOMPARE(w->_FilePrint_Action(), false);
+        QVERIFY(bPrintWinOpen);
+        QVERIFY(QTest::qWaitForWindowActive(info::hintWindow(info::Hint::Print)));
+        // Back in the help window: the printing hint closes, the others are not its business.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::hintWindow(info::Hint::Print));
+        QVERIFY(bDarkerWinOpen);
+        info::closeHint(info::Hint::Darker);
+
+        // With printing on the help window has nothing to print and shows nothing.
+        bPrintOK = true;
+        QCOMPARE(w->_FilePrint_Action(), false);
+        QVERIFY(!bPrintWinOpen);
+    }
+
+    // The texts that ship with the program: all eight, in UTF-8.
+    void shippedTexts()
+    {
+        for (int file : {0, 1, 2, 3, 4, 6, 7, 8}) {
+            QFile text(fixtures::shippedResource(topicFile(file)));
+            QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(text.fileName()));
+            const QByteArray bytes = text.readAll();
+            QVERIFY(bytes.size() > 100);
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString decoded = utf8(bytes);
+            QVERIFY2(!utf8.hasError(), qPrintable(text.fileName()));
+            QVERIFY(!decoded.contains(QLatin1String("Mac")));
+            QVERIFY(!decoded.contains(QLatin1String("Cmd")));
+        }
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"

@@ -1,0 +1,255 @@
+#include "hintwindows.h"
+#include "infofixtures.h"
+#include "mglobals.h"
+#include "system.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using info::Hint;
+
+Q_DECLARE_METATYPE(info::Hint)
+
+namespace {
+
+bool *flagOf(Hint hint)
+{
+    static bool *const flags[] = {&bCurrColorWinOpen, &bDarkerWinOpen, &bLighterCWinOpen, &bPrintWinOpen};
+    return flags[int(hint)];
+}
+
+int visibleWindowsNamed(const QString &name)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += w->isVisible() && w->objectName() == name;
+    return n;
+}
+
+constexpr Hint kAll[] = {Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print};
+
+} // namespace
+
+class TestHintWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        QVERIFY(fixtures::copyShipped(QStringLiteral("bear.pict")));
+    }
+
+    void init()
+    {
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = QStringLiteral("English");
+        bSoundOn = true;
+    }
+
+    void cleanup()
+    {
+        for (Hint hint : kAll)
+            info::closeHint(hint);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void textsAndLayout_data()
+    {
+        QTest::addColumn<Hint>("hint");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("textGeometry");
+        QTest::addColumn<int>("alignment");
+
+        const QRect oneLine(124, 36, 337, 22), twoLines(124, 27, 337, 44);
+        const int centred = Qt::AlignHCenter, left = Qt::AlignLeft;
+        QTest::newRow("circle, English") << Hint::CurrentColor << "English" << "wCurrentColorMsg"
+                                         << "This circle displays the currently selected color." << oneLine << centred;
+        QTest::newRow("circle, Spanish") << Hint::CurrentColor << "Spanish" << "wCurrentColorMsg"
+                                         << "Este círculo muestra el color seleccionado actualmente." << oneLine << centred;
+        QTest::newRow("circle, French") << Hint::CurrentColor << "French" << "wCurrentColorMsg"
+                                        << "Ce cercle affiche la couleur sélectionnée." << oneLine << centred;
+        QTest::newRow("darker, English") << Hint::Darker << "English" << "wDarkerMsg"
+                                         << "Tap the D key on your keyboard to DARKEN the currently selected color."
+                                         << twoLines << left;
+        QTest::newRow("darker, Spanish") << Hint::Darker << "Spanish" << "wDarkerMsg"
+                                         << "Toque D clave para oscurecer el color." << twoLines << left;
+        QTest::newRow("darker, French") << Hint::Darker << "French" << "wDarkerMsg"
+                                        << "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée."
+                                        << twoLines << left;
+        QTest::newRow("lighter, English") << Hint::Lighter << "English" << "wLighterMsg"
+                                          << "Tap the L key on your keyboard to LIGHTEN the currently selected color."
+                                          << twoLines << left;
+        QTest::newRow("lighter, Spanish") << Hint::Lighter << "Spanish" << "wLighterMsg"
+                                          << "Toque L clave para aclarar el color." << twoLines << left;
+        QTest::newRow("lighter, French") << Hint::Lighter << "French" << "wLighterMsg"
+                                         << "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée."
+                                         << twoLines << left;
+        QTest::newRow("print, English") << Hint::Print << "English" << "wPrintMsg"
+                                        << "Printing has not been enabled.  Ctrl+H for more info." << twoLines << centred;
+        QTest::newRow("print, Spanish") << Hint::Print << "Spanish" << "wPrintMsg"
+                                        << "La impresión no ha sido activado. Ctrl + H para obtener más información."
+                                        << twoLines << centred;
+        QTest::newRow("print, French") << Hint::Print << "French" << "wPrintMsg"
+                                       << "L'impression n'a pas été activé. Ctrl + H pour plus d'informations."
+                                       << twoLines << centred;
+        QTest::newRow("unknown language reads English") << Hint::Darker << "German" << "wDarkerMsg"
+                                                        << "Tap the D key on your keyboard to DARKEN the currently selected color."
+                                                        << twoLines << left;
+    }
+    void textsAndLayout()
+    {
+        QFETCH(Hint, hint);
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, textGeometry);
+        QFETCH(int, alignment);
+        sLanguage = language;
+
+        QVERIFY(!*flagOf(hint));
+        info::showHint(hint);
+        info::HintWindow *w = info::hintWindow(hint);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(*flagOf(hint));
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->size(), QSize(470, 120));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->StaticText1()->text(), text);
+        QCOMPARE(w->StaticText1()->geometry(), textGeometry);
+        QCOMPARE(int(w->StaticText1()->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        QCOMPARE(w->PushButton1()->text(), QStringLiteral("OK"));
+        QCOMPARE(w->PushButton1()->geometry(), QRect(344, 84, 80, 20));
+        QCOMPARE(w->Canvas1()->geometry(), QRect(2, 7, 118, 107));
+        QVERIFY(w->Canvas1()->backdrop());
+        // The whole sentence fits its label.
+        const QRect needed = w->StaticText1()->fontMetrics().boundingRect(
+            QRect(0, 0, textGeometry.width(), 1000), Qt::TextWordWrap, text);
+        QVERIFY2(needed.height() <= textGeometry.height(), qPrintable(QString::number(needed.height())));
+    }
+
+    void secondRequestRaisesTheSameWindow()
+    {
+        info::showHint(Hint::Darker);
+        info::HintWindow *first = info::hintWindow(Hint::Darker);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        // A language change while it is open changes nothing: the text was chosen at opening.
+        sLanguage = QStringLiteral("French");
+        info::showHint(Hint::Darker);
+        QCOMPARE(info::hintWindow(Hint::Darker), first);
+        QCOMPARE(visibleWindowsNamed(QStringLiteral("wDarkerMsg")), 1);
+        QCOMPARE(first->StaticText1()->text(),
+                 QStringLiteral("Tap the D key on your keyboard to DARKEN the currently selected color."));
+
+        // Closed and asked for again, it is a new window in the new language.
+        info::closeHint(Hint::Darker);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        info::showHint(Hint::Darker);
+        QCOMPARE(info::hintWindow(Hint::Darker)->StaticText1()->text(),
+                 QStringLiteral("Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée."));
+    }
+
+    void okAndReturnClose_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click OK") << false;
+        QTest::newRow("press Return") << true;
+    }
+    void okAndReturnClose()
+    {
+        QFETCH(bool, byKey);
+        info::showHint(Hint::Lighter);
+        QPointer<info::HintWindow> w = info::hintWindow(Hint::Lighter);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (byKey)
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->PushButton1(), Qt::LeftButton);
+        QVERIFY(!bLighterCWinOpen);
+        QVERIFY(!info::hintWindow(Hint::Lighter));
+        QTRY_VERIFY(w.isNull());
+        // Coming back to a window afterwards opens nothing.
+        info::closeHintsOnReturn({Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print});
+        QCOMPARE(visibleWindowsNamed(QStringLiteral("wLighterMsg")), 0);
+    }
+
+    void returnClosesExactlyTheOpenOnes_data()
+    {
+        QTest::addColumn<QList<Hint>>("open");
+        QTest::addColumn<QList<Hint>>("rule");
+        QTest::addColumn<QList<Hint>>("left");
+        const QList<Hint> all(std::begin(kAll), std::end(kAll));
+        QTest::newRow("colouring window, two open") << QList<Hint> {Hint::CurrentColor, Hint::Darker} << all << QList<Hint> {};
+        QTest::newRow("colouring window, all open") << all << all << QList<Hint> {};
+        QTest::newRow("help window leaves the palette hints")
+            << QList<Hint> {Hint::Darker, Hint::Print} << QList<Hint> {Hint::Print} << QList<Hint> {Hint::Darker};
+        QTest::newRow("help window, nothing of its own open")
+            << QList<Hint> {Hint::Lighter} << QList<Hint> {Hint::Print} << QList<Hint> {Hint::Lighter};
+    }
+    void returnClosesExactlyTheOpenOnes()
+    {
+        QFETCH(QList<Hint>, open);
+        QFETCH(QList<Hint>, rule);
+        QFETCH(QList<Hint>, left);
+        for (Hint hint : open)
+            info::showHint(hint);
+        if (rule.size() == 1)
+            info::closeHintsOnReturn({rule.front()});
+        else
+            info::closeHintsOnReturn({Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print});
+        for (Hint hint : kAll) {
+            const bool stays = left.contains(hint);
+            QCOMPARE(*flagOf(hint), stays);
+            QCOMPARE(info::hintWindow(hint) != nullptr, stays);
+        }
+    }
+
+    // A click on a window that is not active yet opens a hint before that window's activation
+    // arrives (X without a window manager): that activation must not close the new hint.
+    void theOpenersOwnActivationIsNoReturn()
+    {
+        QWidget opener;
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!opener.isActiveWindow());
+
+        info::showHint(Hint::CurrentColor, &opener);
+        info::HintWindow *w = info::hintWindow(Hint::CurrentColor);
+        // Activation is asked for, since a window manager may not give it by itself.
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // The hint has been active: the next return closes it.
+        info::closeHintsOnReturn({Hint::CurrentColor});
+        QVERIFY(!bCurrColorWinOpen);
+
+        // Same, but the opener's activation overtakes the hint's own.
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        info::showHint(Hint::CurrentColor, &opener);
+        w = info::hintWindow(Hint::CurrentColor);
+        info::closeHintsOnReturn({Hint::CurrentColor}); // the click's own activation
+        QVERIFY(bCurrColorWinOpen);
+        QVERIFY(info::hintWindow(Hint::CurrentColor) == w);
+        info::closeHintsOnReturn({Hint::CurrentColor}); // the child comes back
+        QVERIFY(!bCurrColorWinOpen);
+
+        // From an active opener there is no activation to wait for.
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        info::showHint(Hint::CurrentColor, &opener);
+        info::closeHintsOnReturn({Hint::CurrentColor});
+        QVERIFY(!bCurrColorWinOpen);
+    }
+};
+
+QTEST_MAIN(TestHintWindows)
+#include "tst_hintwindows.moc"
