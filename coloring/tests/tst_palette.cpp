@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "hintwindows.h"
 #include "palette.h"
 
 #include <QTest>
@@ -18,6 +19,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        for (info::Hint hint : {info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter, info::Hint::Print})
+            info::closeHint(hint);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_window.reset();
         m_session.reset();
     }
@@ -131,6 +135,49 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_D);
         m_window->Canvas1_MouseUp(5, 5);
         QCOMPARE(m_window->p.pixel(5, 5) & 0xffffffu, 0xfafafau);
+    }
+
+    // The circle and the letters beside it each open the hint that explains them; coming back
+    // to the colouring window closes every hint that is open.
+    void circleAndLettersOpenTheirHints_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("circle") << "ovlCurrentColor" << "wCurrentColorMsg";
+        QTest::newRow("D") << "StaticText1" << "wDarkerMsg";
+        QTest::newRow("L") << "StaticText2" << "wLighterMsg";
+    }
+    void circleAndLettersOpenTheirHints()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const QRgb colour = m_window->cSelectedColor;
+        QTest::mouseClick(m_window->findChild<QWidget *>(control), Qt::LeftButton);
+        QWidget *opened = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == hint)
+                opened = w;
+        QVERIFY(opened);
+        QCOMPARE(m_window->cSelectedColor, colour);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+
+        // A second hint open too; back in the colouring window both close.
+        info::showHint(info::Hint::Print);
+        QVERIFY(bPrintWinOpen);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(!bCurrColorWinOpen && !bDarkerWinOpen && !bLighterCWinOpen && !bPrintWinOpen);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || w == m_window.get(), qPrintable(w->objectName()));
+    }
+
+    // The splash is created and closed during the opening: none is left once the window is open.
+    void noSplashAfterOpening()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(w->isVisible() && w->objectName() == QLatin1String("wSplash")));
     }
 };
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# hints.sh BUNDLE TOOLS [--no-wm]: the real bundle on Xvfb, with a window manager or on the bare X
+# server. Clicks on the current-colour circle and the D and L letters open their hint windows,
+# which become active; coming back to the colouring window closes them; Return presses OK.
+set -euo pipefail
+bundle=$1 tools=$2 mode=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
+
+"$tools/with-xvfb" $mode bash -c '
+    set -euo pipefail
+    export HOME=$VUX_WORK XDG_CONFIG_HOME=$VUX_WORK/config XDG_CONFIG_DIRS=$VUX_WORK/shared
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$VUX_APP" 2>"$VUX_WORK/stderr" &
+    pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^VUX Coloring Book$" | head -1)
+    [[ -n $win ]] || { echo "no window"; exit 1; }
+    sleep 1
+
+    # The content area starts below the menu bar: find the top bar of the black frame (row 5).
+    import -window "$win" "$VUX_WORK/window.png"
+    frame=$(convert "$VUX_WORK/window.png" -crop 1x200+9+0 +repage txt:- | awk -F"[,:]" "/#000000/ && !found { print \$2; found = 1 }")
+    top=$((frame - 5))
+
+    hints() { # the visible hint windows (470 by 120) of the program
+        local w info
+        for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null || true); do
+            info=$(xwininfo -id "$w" 2>/dev/null || true)
+            [[ $info == *"Width: 470"* && $info == *"Height: 120"* ]] && echo "$w"
+        done | sort -u
+    }
+    click() { xdotool mousemove --window "$win" "$1" $((top + $2)) click 1; }
+    expect() { # expect COUNT WHAT: waits up to 3 s for COUNT hint windows
+        for _ in $(seq 30); do [[ $(hints | wc -l) == "$1" ]] && return 0; sleep 0.1; done
+        echo "FAIL: $2: $(hints | wc -l) hint windows"; exit 1
+    }
+    expect_active_hint() {
+        for _ in $(seq 30); do
+            [[ $(hints) == "$(xdotool getwindowfocus 2>/dev/null || true)" ]] && return 0; sleep 0.1
+        done
+        echo "FAIL: $1: the hint window is not active"; exit 1
+    }
+    circle="854 656" letter_d="826 637" letter_l="882 637" page_label="100 630"
+
+    click $circle;     expect 1 "circle";           expect_active_hint "circle"
+    click $page_label; expect 0 "back to the page"
+    click $letter_d;   expect 1 "D";                expect_active_hint "D"
+    # From the D hint straight to L: the return closes D, the click opens L.
+    click $letter_l;   sleep 1; expect 1 "D then L"; expect_active_hint "L"
+    xdotool key Return; expect 0 "Return in the L hint"
+    click $circle;     expect 1 "circle again";     expect_active_hint "circle again"
+    click $page_label; expect 0 "back again"
+    kill -0 $pid
+    echo "hint windows open, take activation and close as they should"
+'
