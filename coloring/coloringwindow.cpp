@@ -2,6 +2,7 @@
 
 #include "captions.h"
 #include "floodfill.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "pagetexts.h"
@@ -62,6 +63,10 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
                    | Qt::WindowMinimizeButtonHint);
     if (menuBar)
         setMenuBar(menuBar);
+    if (auto *bar = qobject_cast<MenuBar *>(menuBar)) {
+        bar->addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+        bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
+    }
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
@@ -169,6 +174,7 @@ void wColoringPages::createControls()
 void wColoringPages::Event_Open()
 {
     bColoringPagesIsOpen = true;
+    mMenusLanguageUpdate();
 
     const QFont font = platform::designFont(sTheFont, 18);
     for (QWidget *w : {static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
@@ -205,6 +211,18 @@ void wColoringPages::Event_Close()
     bColoringPagesIsOpen = false;
     m_timer.stop();
     tones::detach();
+}
+
+void wColoringPages::Event_EnableMenuItems()
+{
+    if (auto *bar = qobject_cast<MenuBar *>(menuWidget()))
+        bar->item(QStringLiteral("FilePrint"))->setEnabled(true);
+}
+
+bool wColoringPages::_FilePrint_Action()
+{
+    // Printing the page (bPrintOK) and the printing hint window (otherwise) come here.
+    return false;
 }
 
 void wColoringPages::changeEvent(QEvent *event)

@@ -1,0 +1,4 @@
+#include <QTest>
+class TestPrefs : public QObject { Q_OBJECT };
+QTEST_MAIN(TestPrefs)
+#include "tst_prefs.moc"
