@@ -53,10 +53,13 @@ QFont designFont()
 
 wPreferences *wPreferences::showWindow()
 {
-    if (!g_instance)
+    if (!g_instance) {
         new wPreferences();
-    g_instance->show();
-    g_instance->raise();
+        g_instance->show();
+    } else {
+        g_instance->showNormal();
+        g_instance->raise();
+    }
     g_instance->activateWindow();
     return g_instance;
 }

@@ -37,9 +37,11 @@ bool writeFile(const platform::FolderItem &folder, const QByteArray &bytes, bool
     // The new text goes to a temporary file beside the old one and replaces it only when it is
     // complete and on disk.
     QSaveFile file(folder.child(QLatin1String(kFileName)).path());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows here: through the buffer, Qt would
+    // commit the truncated file as complete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    // An unfinished save file is thrown away when it goes out of scope.
+    // An uncommitted save file is thrown away when it goes out of scope.
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
