@@ -16,6 +16,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     platform::installFontSubstitutions();
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
+    platform::quitOnTerminationSignals();
 }
 
 void App::setSystemVersionSource(std::function<std::optional<int>()> source)

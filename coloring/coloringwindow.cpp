@@ -58,7 +58,6 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
     setObjectName(QStringLiteral("wColoringPages"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("VUX Coloring Book"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint);

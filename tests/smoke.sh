@@ -17,6 +17,10 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     sleep 1
     import -window "$win" "$VUX_WORK/window.png"
     kill -0 $pid   # still running
+    # Logging out sends SIGTERM: the program closes its windows and ends normally.
+    kill -TERM $pid
+    wait $pid || { echo "FAIL: exit status $? after SIGTERM"; exit 1; }
+    trap - EXIT
 '
 # The left frame bar (columns 7 to 11) starts 5 pixels above the canvas, below the menu bar.
 convert "$work/window.png" -crop 1x200+9+0 +repage txt:"$work/column.txt"
