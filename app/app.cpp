@@ -19,6 +19,7 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     platform::installFontSubstitutions();
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
+    platform::quitOnTerminationSignals();
 
     MenuBar::addApplicationHandler(QStringLiteral("mHelpWith"), [this] { return _mHelpWith_Action(); });
     MenuBar::addApplicationHandler(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });

@@ -63,6 +63,15 @@ public:
     void Canvas1_MouseUp(int x, int y);
     void Canvas1_Paint(QPainter &g);
     void Timer2_Action();
+    void Rectangle_MouseUp(int swatch); // swatch 1..20
+    void StaticText_MouseEnter(platform::Label *letter);
+    void StaticText_MouseExit(platform::Label *letter);
+    void bbPrevious_Action();
+    void bbNext_Action();
+    void BevelButton1_Action();
+    void stCaption_MouseUp(int x, int y);
+    // A key typed in the window; every key counts as handled.
+    bool Event_KeyDown(const QString &key);
 
     void Event_Open();
     void Event_Activate();
@@ -91,11 +100,15 @@ public:
     bool mVerifyOrQuit(PageButton button);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
+    void setSelectedColor(QRgb colour);
+    // Everything a page turn does once the new page number is stored.
+    void turnPage(PageButton button, int oldPage);
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;
