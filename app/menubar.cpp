@@ -43,11 +43,13 @@ const std::array<Entry, 7> kEntries = {{
     {"mHelp", nullptr, Kind::Menu, "Help", "", QAction::NoRole, EnabledBy::Platform,
      {"Help", "Ayuda", "Aide"}},
     {"HelpAbout", "mHelp", Kind::Item, "About VUX Coloring Book", "", QAction::AboutRole,
-     EnabledBy::Application, {"About VUX Coloring Book", "Acerca VUX Coloring Book", "À propos VUX Coloring Book"}},
+     EnabledBy::Application,
+     {"About VUX Coloring Book", "Acerca VUX Coloring Book", "À propos VUX Coloring Book"}},
     {"EditPreferences", "mHelp", Kind::Item, "Preferences...", "", QAction::PreferencesRole,
      EnabledBy::Application, {"Preferences...", "Preferencias...", "Préférences..."}},
     {"mHelpWith", "mHelp", Kind::Item, "Help with VUX Coloring Book", "Ctrl+H", QAction::NoRole,
-     EnabledBy::Application, {"Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book", "Aide pour VUX Coloring Book"}},
+     EnabledBy::Application,
+     {"Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book", "Aide pour VUX Coloring Book"}},
 }};
 
 // The language columns, matched one by one: no other name selects a column.

@@ -38,6 +38,7 @@ std::optional<Settings> read();
 // Replaces the file in the user's preferences folder (creating the folder), or in the shared
 // folder when the user's cannot be written. The old file stays whole until the new one is
 // complete. False, with one warning line on standard error, when neither folder takes it.
+// Linux files carry no type or creator codes, so none are recorded.
 bool write(const Settings &settings);
 
 } // namespace preffile

@@ -257,7 +257,9 @@ private Q_SLOTS:
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("plain")), "x"));
         qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("plain/config")).toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", m_dir->filePath(QStringLiteral("plain/xdg")).toLocal8Bit());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VUX Coloring Book: the preferences could not be saved .*this run only\\.$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^VUX Coloring Book: the preferences could not be "
+                                               "saved .*this run only\\.$")));
         QVERIFY(!preffile::write({true, false, kEnglish}));
     }
 
