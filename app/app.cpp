@@ -1,6 +1,11 @@
 #include "app.h"
 
+#include "aboutwindow.h"
+#include "helpwindow.h"
+#include "menubar.h"
 #include "mglobals.h"
+#include "preferenceswindow.h"
+#include "preffile.h"
 #include "system.h"
 #include "tones.h"
 
@@ -16,6 +21,12 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     platform::installFontSubstitutions();
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
+    platform::quitOnTerminationSignals();
+
+    MenuBar::addApplicationHandler(QStringLiteral("mHelpWith"), [this] { return _mHelpWith_Action(); });
+    MenuBar::addApplicationHandler(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    MenuBar::addApplicationHandler(QStringLiteral("EditPreferences"),
+                                   [this] { return _EditPreferences_Action(); });
 }
 
 void App::setSystemVersionSource(std::function<std::optional<int>()> source)
@@ -45,4 +56,34 @@ void App::Event_Open()
     bPlay = false;
     mRandomInstrument();
     sLanguage = QStringLiteral("English");
+
+    mReadPrefFile();
+}
+
+void App::mReadPrefFile()
+{
+    const std::optional<preffile::Settings> settings = preffile::read();
+    if (!settings)
+        return;
+    bSoundOn = settings->soundOn;
+    bPrintOK = settings->printOK;
+    sLanguage = settings->language;
+}
+
+bool App::_mHelpWith_Action()
+{
+    info::showHelpWindow();
+    return false;
+}
+
+bool App::_HelpAbout_Action()
+{
+    info::showAboutWindow();
+    return false;
+}
+
+bool App::_EditPreferences_Action()
+{
+    wPreferences::showWindow();
+    return false;
 }

@@ -1,11 +1,13 @@
 #include "coloringwindow.h"
 
-#include "captions.h"
 #include "aboutwindow.h"
+#include "captions.h"
 #include "floodfill.h"
 #include "hintwindows.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
+#include "pageprint.h"
 #include "pagetexts.h"
 #include "palette.h"
 #include "system.h"
@@ -49,12 +51,15 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
     setObjectName(QStringLiteral("wColoringPages"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("VUX Coloring Book"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint);
     if (menuBar)
         setMenuBar(menuBar);
+    if (auto *bar = qobject_cast<MenuBar *>(menuBar)) {
+        bar->addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+        bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
+    }
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
@@ -174,6 +179,7 @@ void wColoringPages::createControls()
 void wColoringPages::Event_Open()
 {
     bColoringPagesIsOpen = true;
+    mMenusLanguageUpdate();
 
     const QFont font = platform::designFont(sTheFont, 18);
     for (QWidget *w : {static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
@@ -206,6 +212,18 @@ void wColoringPages::Event_Close()
     bColoringPagesIsOpen = false;
     m_timer.stop();
     tones::detach();
+}
+
+void wColoringPages::Event_EnableMenuItems()
+{
+    if (auto *bar = qobject_cast<MenuBar *>(menuWidget()))
+        bar->item(QStringLiteral("FilePrint"))->setEnabled(true);
+}
+
+bool wColoringPages::_FilePrint_Action()
+{
+    printing::mPrintPage(p);
+    return false;
 }
 
 void wColoringPages::changeEvent(QEvent *event)

@@ -80,6 +80,10 @@ public:
     void Event_Open();
     void Event_Activate();
     void Event_Close();
+    // Print is enabled whenever this window is in front, whether or not printing is enabled.
+    void Event_EnableMenuItems();
+    // The Print command: prints the page when printing is enabled, otherwise shows the hint.
+    bool _FilePrint_Action();
 
     // Methods.
     void mLoadPicture();

@@ -2,13 +2,13 @@
 
 #include "helptexts.h"
 #include "hintwindows.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "webpage.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
-#include <QMenuBar>
 #include <QTextEdit>
 
 #include <array>
@@ -37,7 +37,6 @@ const std::array<Topic, wHelp::kTopicCount> kTopics = {{
 constexpr int kOpeningText = 0;
 
 wHelp *g_help = nullptr;
-std::function<QMenuBar *(wHelp &)> g_menuBarFactory;
 
 platform::Label *link(QWidget *parent, const char *name, QRect geometry, QColor colour, Qt::Alignment alignment)
 {
@@ -72,18 +71,15 @@ wHelp *wHelp::instance()
     return g_help;
 }
 
-void wHelp::setMenuBarFactory(std::function<QMenuBar *(wHelp &)> factory)
-{
-    g_menuBarFactory = std::move(factory);
-}
-
 wHelp::wHelp()
 {
     setObjectName(QStringLiteral("wHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
-    if (g_menuBarFactory)
-        setMenuBar(g_menuBarFactory(*this));
+    MenuBar *bar = newMenuBar();
+    bar->addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+    bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
+    setMenuBar(bar);
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
@@ -162,6 +158,12 @@ bool wHelp::_FilePrint_Action()
     if (!bPrintOK)
         showHint(Hint::Print);
     return false;
+}
+
+void wHelp::Event_EnableMenuItems()
+{
+    if (auto *bar = qobject_cast<MenuBar *>(menuWidget()))
+        bar->item(QStringLiteral("FilePrint"))->setEnabled(true);
 }
 
 void wHelp::Event_Activate()

@@ -8,9 +8,6 @@
 
 #include <array>
 
-#include <functional>
-
-class QMenuBar;
 class QTextEdit;
 
 namespace info {
@@ -32,9 +29,6 @@ public:
     // The open help window, or nullptr.
     static wHelp *instance();
 
-    // Where a new help window gets its menu bar from; without one it has none.
-    static void setMenuBarFactory(std::function<QMenuBar *(wHelp &)> factory);
-
     QTextEdit *EditField1() const { return m_text; }
     platform::Label *StaticText1() const { return m_link; }
     // The topic labels, 0 to 6 from the top (StaticText2 to StaticText5, StaticText7 to 9).
@@ -46,6 +40,8 @@ public:
 
     // The Print command while this window is in front: it only tells that printing is off.
     bool _FilePrint_Action();
+    // Print is enabled while this window is in front.
+    void Event_EnableMenuItems();
     void Event_Activate();
 
 protected:

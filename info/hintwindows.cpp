@@ -1,5 +1,6 @@
 #include "hintwindows.h"
 
+#include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
 #include "system.h"
@@ -139,6 +140,15 @@ HintWindow::HintWindow(Hint hint) : QWidget(nullptr, Qt::Window | Qt::FramelessW
     m_ok->setDefault(true);
     m_ok->setFocus();
     connect(m_ok, &QPushButton::clicked, this, &HintWindow::PushButton1_Action);
+
+    // A box has no room for a menu bar, but the commands' shortcuts work here as in every
+    // window: "Ctrl+H for more info" must open the help. Quit is the one item it enables.
+    auto *bar = newMenuBar(this);
+    bar->hide();
+    bar->setEnableMenuItems([bar] { bar->item(QStringLiteral("FileQuit"))->setEnabled(true); });
+    bar->updateEnabling();
+    for (const char *item : {"FilePrint", "FileQuit", "HelpAbout", "EditPreferences", "mHelpWith"})
+        addAction(bar->item(QLatin1String(item)));
 }
 
 HintWindow::~HintWindow()

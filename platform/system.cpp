@@ -5,7 +5,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 
 namespace platform {
@@ -24,6 +29,29 @@ void realQuit()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 } // namespace
+
+void quitOnTerminationSignals()
+{
+    // A signal handler may only write to a pipe; the event loop reads it and quits properly.
+    static int pipeEnds[2] = {-1, -1};
+    if (pipeEnds[0] >= 0 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        while (::read(pipeEnds[0], &byte, 1) > 0) { }
+        quitApplication();
+    });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
 
 void messageBox(const QString &text)
 {

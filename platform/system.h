@@ -19,6 +19,9 @@ void messageBox(const QString &text);
 void quitApplication();
 // True from the first quit request on; windows without a close box accept closing only then.
 bool isQuitting();
+// Ends the program through quitApplication() when the system asks it to stop (SIGTERM, as at
+// logout, SIGHUP, SIGINT), so that every window runs its close step.
+void quitOnTerminationSignals();
 
 using MessageHandler = std::function<void(const QString &)>;
 using QuitHandler = std::function<void()>;

@@ -2,6 +2,7 @@
 # hints.sh BUNDLE TOOLS [--no-wm]: the real bundle on Xvfb, with a window manager or on the bare X
 # server. Clicks on the current-colour circle and the D and L letters open their hint windows,
 # which become active; coming back to the colouring window closes them; Return presses OK.
+# Print with printing off opens the printing hint, whose Ctrl+H opens the help window.
 set -euo pipefail
 bundle=$1 tools=$2 mode=${3:-}
 work=$(mktemp -d)
@@ -51,6 +52,12 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     xdotool key Return; expect 0 "Return in the L hint"
     click $circle;     expect 1 "circle again";     expect_active_hint "circle again"
     click $page_label; expect 0 "back again"
+    # Print with printing off: the printing hint; its Ctrl+H opens the help, which closes it.
+    xdotool key ctrl+p; expect 1 "Print";           expect_active_hint "Print"
+    xdotool key ctrl+h
+    help=$(timeout 10 xdotool search --sync --onlyvisible --name "^Help$" | head -1)
+    [[ -n $help ]] || { echo "FAIL: Ctrl+H in the printing hint opened no help window"; exit 1; }
+    expect 0 "help window in front"
     kill -0 $pid
     echo "hint windows open, take activation and close as they should"
 '

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "hintwindows.h"
 #include "mglobals.h"
 #include "pageprint.h"
@@ -216,6 +217,39 @@ private Q_SLOTS:
             for (int x = 0; x < sheet.width(); x += 7)
                 if (!inked.contains(x, y))
                     QVERIFY2((sheet.pixel(x, y) & 0xffffffu) == 0xffffffu, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
+    // The colouring window's Print command prints its page as coloured so far, and leaves it be.
+    void colouringWindowPrintsItsPage()
+    {
+        fixtures::Session session(fixtures::anyPage());
+        QVERIFY(fixtures::writePage(1, fixtures::page()));
+        const auto window = session.open();
+        window->Rectangle_MouseUp(1); // red
+        window->Canvas1_MouseUp(fixtures::kInsideA.x(), fixtures::kInsideA.y());
+        const QImage before = window->p;
+
+        bPrintOK = false;
+        QCOMPARE(window->_FilePrint_Action(), false);
+        QVERIFY(bPrintWinOpen);
+        QCOMPARE(m_pageSetups, 0);
+        info::closeHint(info::Hint::Print);
+
+        bPrintOK = true;
+        QCOMPARE(window->_FilePrint_Action(), false);
+        QCOMPARE(m_printDialogs, 1);
+        QCOMPARE(window->p, before);
+        const QImage sheet = render(pdf(), 72);
+        fixtures::removePages();
+        QVERIFY(!sheet.isNull());
+        const QPointF origin = m_printableTopLeft + QPointF(35, 35);
+        auto sheetAt = [&](QPoint pagePoint) {
+            const QPointF p = origin + QPointF(pagePoint) * 0.6;
+            return sheet.pixel(qRound(p.x()), qRound(p.y())) & 0xffffffu;
+        };
+        QCOMPARE(sheetAt(fixtures::kInsideA), 0xff0000u);
+        QCOMPARE(sheetAt(fixtures::kInsideB), 0xffffffu);
+        QCOMPARE(sheetAt(QPoint(200, 102)), 0x000000u); // box A's top outline
     }
 
     void dialogsSpeakTheInterfaceLanguage_data()

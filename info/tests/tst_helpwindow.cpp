@@ -2,6 +2,7 @@
 #include "helpwindow.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "system.h"
 #include "webpage.h"
@@ -198,7 +199,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w));
         info::showHint(info::Hint::Darker);
 
-        QCOMPARE(w->_FilePrint_Action(), false);
+        // The Print command of the help window's own menu bar, by its shortcut.
+        auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
+        QVERIFY(bar);
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(bPrintWinOpen);
         QVERIFY(QTest::qWaitForWindowActive(info::hintWindow(info::Hint::Print)));
         // Back in the help window: the printing hint closes, the others are not its business.
@@ -212,6 +216,45 @@ private Q_SLOTS:
         // With printing on the help window has nothing to print and shows nothing.
         bPrintOK = true;
         QCOMPARE(w->_FilePrint_Action(), false);
+        QVERIFY(!bPrintWinOpen);
+    }
+
+    void menusInFront()
+    {
+        // A help window opened later shows the menus in the language the others show.
+        MenuBar colouringWindowBar;
+        sLanguage = QStringLiteral("French");
+        mMenusLanguageUpdate();
+        info::wHelp *w = open();
+        QVERIFY(w);
+        auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
+        QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("Fichier"));
+        QCOMPARE(bar->item(QStringLiteral("mHelpWith"))->text(), QStringLiteral("Aide pour VUX Coloring Book"));
+        // In front, it enables Print.
+        bar->item(QStringLiteral("FilePrint"))->setEnabled(false);
+        Q_EMIT bar->item(QStringLiteral("FileMenu"))->menu()->aboutToShow();
+        QVERIFY(bar->item(QStringLiteral("FilePrint"))->isEnabled());
+    }
+
+    // "Ctrl+H for more info": the shortcut works in the hint window itself.
+    void helpShortcutInThePrintingHint()
+    {
+        int helpCommands = 0;
+        MenuBar::addApplicationHandler(QStringLiteral("mHelpWith"), [&] {
+            ++helpCommands;
+            info::showHelpWindow();
+            return false;
+        });
+        info::showHint(info::Hint::Print);
+        info::HintWindow *hint = info::hintWindow(info::Hint::Print);
+        QVERIFY(QTest::qWaitForWindowActive(hint));
+        QTest::keyClick(hint, Qt::Key_P, Qt::ControlModifier); // Print is not the hint's
+        QTest::keyClick(hint, Qt::Key_H, Qt::ControlModifier);
+        MenuBar::removeApplicationHandlers();
+        QCOMPARE(helpCommands, 1);
+        QVERIFY(info::wHelp::instance());
+        // The help window in front closes the printing hint.
+        QVERIFY(QTest::qWaitForWindowActive(info::wHelp::instance()));
         QVERIFY(!bPrintWinOpen);
     }
 
