@@ -5,10 +5,12 @@
 #include "pictures.h"
 #include "system.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 
@@ -49,6 +51,8 @@ const std::array<HintRow, 4> kHints = {{
 
 std::array<HintWindow *, 4> g_windows {};
 
+constexpr int kFocusRetryMs = 150;
+
 const HintRow &row(Hint hint)
 {
     return kHints[std::size_t(hint)];
@@ -79,6 +83,8 @@ void showHint(Hint hint, QWidget *opener)
         platform::centreOnScreen(window);
     }
     window->m_openerActivationPending = opener && !opener->isActiveWindow();
+    if (QWidget *from = opener ? opener->window() : QApplication::activeWindow(); from && from != window)
+        window->m_returnTo = from;
     if (window->isVisible())
         window->raise();
     else
@@ -211,6 +217,19 @@ void HintWindow::closeEvent(QCloseEvent *event)
     // Gone for every request from now on, though the object itself goes a little later.
     if (slot(m_hint) == this)
         slot(m_hint) = nullptr;
+    // Without a window manager, or with one that gives the focus only to the window under the
+    // pointer, the keyboard would go nowhere: hand it back to the window the hint came from.
+    // Asked once this window is off the screen; a window manager that drops the focus as the
+    // focused window goes (evilwm does) may undo the first request, so ask once more a moment
+    // later if nothing of the program is active by then.
+    if (isActiveWindow() && m_returnTo && m_returnTo->isVisible()) {
+        auto giveBack = [to = m_returnTo] {
+            if (to && to->isVisible() && !QApplication::activeWindow())
+                to->activateWindow();
+        };
+        QTimer::singleShot(0, m_returnTo, giveBack);
+        QTimer::singleShot(kFocusRetryMs, m_returnTo, giveBack);
+    }
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <initializer_list>
@@ -73,6 +74,8 @@ private:
     QPushButton *m_ok = nullptr;
     // The opener's activation that its own click brings is still to come.
     bool m_openerActivationPending = false;
+    // Where the keyboard goes back to when this window closes.
+    QPointer<QWidget> m_returnTo;
 };
 
 } // namespace info

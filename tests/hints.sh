@@ -49,10 +49,11 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     click $letter_d;   expect 1 "D";                expect_active_hint "D"
     # From the D hint straight to L: the return closes D, the click opens L.
     click $letter_l;   sleep 1; expect 1 "D then L"; expect_active_hint "L"
-    xdotool key Return; expect 0 "Return in the L hint"
+    click $page_label; expect 0 "back to the page again"
     click $circle;     expect 1 "circle again";     expect_active_hint "circle again"
-    click $page_label; expect 0 "back again"
-    # Print with printing off: the printing hint; its Ctrl+H opens the help, which closes it.
+    # Closed from the keyboard, the hint hands the keyboard back to the colouring window: Print
+    # there, with printing off, opens the printing hint; its Ctrl+H opens the help, which closes it.
+    xdotool key Return; expect 0 "Return in the circle hint"
     xdotool key ctrl+p; expect 1 "Print";           expect_active_hint "Print"
     xdotool key ctrl+h
     help=$(timeout 10 xdotool search --sync --onlyvisible --name "^Help$" | head -1)
