@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "effects.h"
 #include "mglobals.h"
 #include "system.h"
 #include "tones.h"
@@ -45,4 +46,7 @@ void App::Event_Open()
     bPlay = false;
     mRandomInstrument();
     sLanguage = QStringLiteral("English");
+
+    // A loader that fails has reported the damage and asked to quit: nothing further loads.
+    (void)(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound() && mLoadPageBackSound());
 }

@@ -1,6 +1,7 @@
 #include "coloringwindow.h"
 
 #include "captions.h"
+#include "effects.h"
 #include "floodfill.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
@@ -184,6 +185,7 @@ void wColoringPages::Event_Open()
 
     mLoadPicture();
     mSetCaption();
+    playStartUpSound();
     tones::attach(&m_notePlayer, &m_timer);
 }
 
