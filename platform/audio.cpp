@@ -29,7 +29,10 @@ constexpr const char *kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
                                        "/usr/share/sounds/sf2/default-GM.sf2",
                                        "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 // FluidSynth's own default (0.2) is far quieter than the effects.
-constexpr double kSynthGain = 0.9;
+constexpr double kSynthGain = 2.0;
+// A stopped note dies away in a quarter of its SoundFont release (-2400 timecents): the notes
+// follow the child's clicks instead of ringing on into the next ones.
+constexpr float kReleaseOffset = -2400.0f;
 constexpr float kSpeechGain = 0.9f;
 // A cut utterance fades out over 8 ms instead of clicking.
 constexpr std::size_t kSpeechFadeFrames = kRate * 8 / 1000;
@@ -176,6 +179,7 @@ void SDLCALL render(void *, Uint8 *stream, int length)
             case 0: fluid_synth_noteoff(synth, 0, e.key); break;
             case 1: fluid_synth_noteon(synth, 0, e.key, e.value); break;
             case 2: fluid_synth_program_change(synth, 0, e.value); break;
+            case 3: fluid_synth_all_notes_off(synth, 0); break;
             }
         }
         fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
@@ -237,6 +241,7 @@ void loadSoundFont(Mixer &m)
         delete_fluid_settings(settings);
         return;
     }
+    fluid_synth_set_gen(synth, 0, GEN_VOLENVRELEASE, kReleaseOffset);
     std::lock_guard guard(m.lock);
     m.settings = settings;
     m.synth = synth;
@@ -307,6 +312,7 @@ void start()
 
 bool waitUntilReady(std::chrono::milliseconds timeout)
 {
+    start();
     Mixer &m = mixer();
     std::unique_lock guard(m.stateLock);
     m.stateChanged.wait_for(guard, timeout, [&m] { return m.prepared || m.state == DeviceState::Closed; });

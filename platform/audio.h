@@ -23,7 +23,8 @@ constexpr int kBlockFrames = 512;
 // Starts opening the device, loading the SoundFont and waking the speech engine, all off the
 // calling thread; returns at once. Every sound, note and speech request calls it.
 void start();
-// Waits until start()'s work has finished; true when a device plays (the dummy one included).
+// Starts if need be and waits until that work has finished; true when a device plays (the dummy
+// one included).
 bool waitUntilReady(std::chrono::milliseconds timeout);
 // The SDL driver playing ("pulseaudio", "alsa", "dummy", "disk"...), empty while none.
 std::string driverName();
@@ -82,7 +83,7 @@ struct VoiceRequest
 };
 bool deviceUsable();
 void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then = {});
-void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change
+void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off
 // Speech: a new utterance (number `generation`) cuts the one sounding with a short fade.
 void beginSpeech(unsigned long long generation);
 void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);

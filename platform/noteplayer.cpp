@@ -7,13 +7,18 @@
 namespace platform {
 
 namespace {
-enum MidiKind { NoteOff = 0, NoteOn = 1, ProgramChange = 2 };
+enum MidiKind { NoteOff = 0, NoteOn = 1, ProgramChange = 2, AllNotesOff = 3 };
 }
 
 NotePlayer::NotePlayer()
 {
     // The SoundFont loads in the background from now on, so the first note finds it ready.
     audio::start();
+}
+
+NotePlayer::~NotePlayer()
+{
+    audio::detail::midi(AllNotesOff, 0, 0);
 }
 
 void NotePlayer::playNote(int note, int velocity)

@@ -9,6 +9,8 @@ class NotePlayer
 {
 public:
     NotePlayer();
+    // Its notes stop with it.
+    ~NotePlayer();
     NotePlayer(const NotePlayer &) = delete;
     NotePlayer &operator=(const NotePlayer &) = delete;
 
