@@ -8,6 +8,9 @@
 #include <condition_variable>
 #include <deque>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -249,6 +252,9 @@ void loadSoundFont(Mixer &m)
 
 void prepare(Mixer &m)
 {
+    // Background work at the lowest priority: on a busy machine the window's first paint comes
+    // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
     quietAlsa();
     SDL_AudioDeviceID device = 0;
     bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -307,6 +313,7 @@ void start()
     // and a WAV file cut short is refused rather than half played.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    detail::prepareSpeech();
     m.opener = std::thread([&m] { prepare(m); });
 }
 

@@ -88,7 +88,9 @@ void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 progr
 void beginSpeech(unsigned long long generation);
 void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
 bool speechSounding();
-// Owned by the speech side: wakes the engine early, and ends it at shutdown.
+// Owned by the speech side: makes its thread (on the caller's thread, at its priority), wakes the
+// engine early, and ends it at shutdown.
+void prepareSpeech();
 void warmUpSpeech();
 void stopSpeech();
 } // namespace detail

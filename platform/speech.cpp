@@ -196,6 +196,13 @@ bool isSpeaking()
 
 namespace audio::detail {
 
+void prepareSpeech()
+{
+    Worker &w = worker();
+    std::lock_guard guard(w.lock);
+    ensureThread(w);
+}
+
 void warmUpSpeech()
 {
     // The engine loads its data and the English voice now, so that the first caption clicked
