@@ -29,8 +29,11 @@ bench: deps
 	@cmake --build --preset bench --target benches
 	@tools/run-benches build/bench
 
+# Colours a few areas of page 1 first (swatch, then area, in window coordinates).
+SHOT_CLICKS := 854,135 260,300 165,450 452,470 854,195 260,455 854,381 50,50 854,104 650,120 410,215 \
+	370,250 854,42 620,240 854,412 725,220 854,536 90,570 854,288 270,570
 screenshot: build
-	@tools/screenshot "$(APP)" docs/screenshot.png
+	@VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screenshot.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet

@@ -1,7 +1,10 @@
 #include "app.h"
 
 #include "effects.h"
+#include "menubar.h"
 #include "mglobals.h"
+#include "preferenceswindow.h"
+#include "preffile.h"
 #include "system.h"
 #include "tones.h"
 
@@ -17,6 +20,12 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     platform::installFontSubstitutions();
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
+    platform::quitOnTerminationSignals();
+
+    MenuBar::addApplicationHandler(QStringLiteral("mHelpWith"), [this] { return _mHelpWith_Action(); });
+    MenuBar::addApplicationHandler(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    MenuBar::addApplicationHandler(QStringLiteral("EditPreferences"),
+                                   [this] { return _EditPreferences_Action(); });
 }
 
 void App::setSystemVersionSource(std::function<std::optional<int>()> source)
@@ -48,5 +57,35 @@ void App::Event_Open()
     sLanguage = QStringLiteral("English");
 
     // A loader that fails has reported the damage and asked to quit: nothing further loads.
-    (void)(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound() && mLoadPageBackSound());
+    if (!(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound() && mLoadPageBackSound()))
+        return;
+    mReadPrefFile();
+}
+
+void App::mReadPrefFile()
+{
+    const std::optional<preffile::Settings> settings = preffile::read();
+    if (!settings)
+        return;
+    bSoundOn = settings->soundOn;
+    bPrintOK = settings->printOK;
+    sLanguage = settings->language;
+}
+
+bool App::_mHelpWith_Action()
+{
+    // The help window (wHelp) shows here.
+    return false;
+}
+
+bool App::_HelpAbout_Action()
+{
+    // The about window (wAbout) shows here.
+    return false;
+}
+
+bool App::_EditPreferences_Action()
+{
+    wPreferences::showWindow();
+    return false;
 }

@@ -1,57 +1,167 @@
 #include "menubar.h"
 
+#include "mglobals.h"
 #include "system.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
+
+#include <array>
 
 namespace {
 
-struct Item
-{
-    const char *name;
-    const char *text;
-    QKeySequence shortcut;
-    QAction::MenuRole role;
+enum class Kind {
+    Menu,
+    Item,
+    Quit // the platform's quit item: always available, handled by the platform
 };
 
-struct Menu
+// Who enables an item before its menu shows.
+enum class EnabledBy { Platform, Application, Window };
+
+struct Entry
 {
     const char *name;
-    const char *text;
-    std::initializer_list<Item> items;
+    const char *parent; // nullptr for a menu of the bar
+    Kind kind;
+    const char *designText;
+    const char *shortcut;
+    QAction::MenuRole role;
+    EnabledBy enabledBy;
+    std::array<const char *, 3> texts; // English, Spanish, French
 };
+
+// In menu order. The language columns are the ones mMenusLanguageUpdate puts in.
+const std::array<Entry, 7> kEntries = {{
+    {"FileMenu", nullptr, Kind::Menu, "&File", "", QAction::NoRole, EnabledBy::Platform,
+     {"File", "Arhivo", "Fichier"}},
+    {"FilePrint", "FileMenu", Kind::Item, "Print", "Ctrl+P", QAction::NoRole, EnabledBy::Window,
+     {"Print", "Impresión", "Imprimer"}},
+    {"FileQuit", "FileMenu", Kind::Quit, "Quit", "Ctrl+Q", QAction::QuitRole, EnabledBy::Platform,
+     {"Quit", "Dejar", "Quitter"}},
+    {"mHelp", nullptr, Kind::Menu, "Help", "", QAction::NoRole, EnabledBy::Platform,
+     {"Help", "Ayuda", "Aide"}},
+    {"HelpAbout", "mHelp", Kind::Item, "About VUX Coloring Book", "", QAction::AboutRole,
+     EnabledBy::Application,
+     {"About VUX Coloring Book", "Acerca VUX Coloring Book", "À propos VUX Coloring Book"}},
+    {"EditPreferences", "mHelp", Kind::Item, "Preferences...", "", QAction::PreferencesRole,
+     EnabledBy::Application, {"Preferences...", "Preferencias...", "Préférences..."}},
+    {"mHelpWith", "mHelp", Kind::Item, "Help with VUX Coloring Book", "Ctrl+H", QAction::NoRole,
+     EnabledBy::Application,
+     {"Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book", "Aide pour VUX Coloring Book"}},
+}};
+
+// The language columns, matched one by one: no other name selects a column.
+constexpr std::array<const char *, 3> kLanguages = {"English", "Spanish", "French"};
+
+std::map<QString, MenuBar::Handler> &applicationHandlers()
+{
+    static std::map<QString, MenuBar::Handler> handlers;
+    return handlers;
+}
+
+QList<MenuBar *> &menuBars()
+{
+    static QList<MenuBar *> bars;
+    return bars;
+}
 
 } // namespace
 
-QMenuBar *newMenuBar(QWidget *parent)
+MenuBar::MenuBar(QWidget *parent) : QMenuBar(parent)
 {
-    const Menu menus[] = {
-        {"FileMenu", "&File",
-         {{"FilePrint", "Print", QKeySequence(QStringLiteral("Ctrl+P")), QAction::NoRole},
-          {"FileQuit", "Quit", QKeySequence(QStringLiteral("Ctrl+Q")), QAction::QuitRole}}},
-        {"mHelp", "Help",
-         {{"HelpAbout", "About VUX Coloring Book", QKeySequence(), QAction::AboutRole},
-          {"EditPreferences", "Preferences...", QKeySequence(), QAction::PreferencesRole},
-          {"mHelpWith", "Help with VUX Coloring Book", QKeySequence(QStringLiteral("Ctrl+H")),
-           QAction::NoRole}}},
-    };
-    auto *bar = new QMenuBar(parent);
-    bar->setObjectName(QStringLiteral("MenuBar1"));
-    for (const Menu &m : menus) {
-        QMenu *menu = bar->addMenu(QString::fromUtf8(m.text));
-        menu->setObjectName(QLatin1String(m.name));
-        menu->menuAction()->setObjectName(QLatin1String(m.name));
-        for (const Item &i : m.items) {
-            QAction *action = menu->addAction(QString::fromUtf8(i.text));
-            action->setObjectName(QLatin1String(i.name));
-            action->setShortcut(i.shortcut);
-            action->setMenuRole(i.role);
+    setObjectName(QStringLiteral("MenuBar1"));
+    menuBars().append(this);
+
+    std::map<QString, QMenu *> menus;
+    for (const Entry &e : kEntries) {
+        const QString name = QLatin1String(e.name);
+        const QString text = QString::fromUtf8(e.designText);
+        QAction *action = nullptr;
+        if (e.kind == Kind::Menu) {
+            QMenu *menu = addMenu(text);
+            menu->setObjectName(name);
+            connect(menu, &QMenu::aboutToShow, this, &MenuBar::updateEnabling);
+            menus[name] = menu;
+            action = menu->menuAction();
+        } else {
+            action = menus.at(QLatin1String(e.parent))->addAction(text);
+            action->setShortcut(QKeySequence(QLatin1String(e.shortcut)));
+            action->setMenuRole(e.role);
+            connect(action, &QAction::triggered, this, [this, name] { choose(name); });
         }
+        action->setObjectName(name);
     }
-    QObject::connect(bar->findChild<QAction *>(QStringLiteral("FileQuit")), &QAction::triggered,
-                     [] { platform::quitApplication(); });
-    return bar;
+}
+
+MenuBar::~MenuBar()
+{
+    menuBars().removeOne(this);
+}
+
+QAction *MenuBar::item(const QString &name) const
+{
+    if (const QMenu *menu = findChild<QMenu *>(name))
+        return menu->menuAction();
+    return findChild<QAction *>(name);
+}
+
+void MenuBar::addMenuHandler(const QString &name, Handler handler)
+{
+    m_handlers[name] = std::move(handler);
+}
+
+void MenuBar::updateEnabling()
+{
+    for (const Entry &e : kEntries)
+        if (e.kind != Kind::Menu)
+            item(QLatin1String(e.name))->setEnabled(e.enabledBy != EnabledBy::Window);
+    if (m_enableMenuItems)
+        m_enableMenuItems();
+}
+
+void MenuBar::choose(const QString &name)
+{
+    if (name == QLatin1String("FileQuit")) {
+        platform::quitApplication();
+        return;
+    }
+    if (const auto own = m_handlers.find(name); own != m_handlers.end() && own->second && own->second())
+        return;
+    const std::map<QString, Handler> &app = applicationHandlers();
+    if (const auto handler = app.find(name); handler != app.end() && handler->second)
+        handler->second();
+}
+
+void MenuBar::addApplicationHandler(const QString &name, Handler handler)
+{
+    applicationHandlers()[name] = std::move(handler);
+}
+
+void MenuBar::removeApplicationHandlers()
+{
+    applicationHandlers().clear();
+}
+
+QList<MenuBar *> MenuBar::all()
+{
+    return menuBars();
+}
+
+MenuBar *newMenuBar(QWidget *parent)
+{
+    return new MenuBar(parent);
+}
+
+void mMenusLanguageUpdate()
+{
+    for (std::size_t column = 0; column < kLanguages.size(); ++column) {
+        if (sLanguage != QLatin1String(kLanguages[column]))
+            continue;
+        for (MenuBar *bar : MenuBar::all())
+            for (const Entry &e : kEntries)
+                bar->item(QLatin1String(e.name))->setText(QString::fromUtf8(e.texts[column]));
+        return;
+    }
 }

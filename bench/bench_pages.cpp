@@ -116,13 +116,15 @@ int main(int argc, char **argv)
     wColoringPages window;
     const long rssWindow = residentKb();
 
-    // Visit every page once, as a child paging through the whole book would.
+    // Page through the whole book once with the next button, as a child would: each turn is a
+    // first visit that reads its page file.
+    std::vector<double> firstVisits;
+    for (int n = 2; n <= pages::kPageCount; ++n)
+        firstVisits.push_back(bench::medianNs(1, [&] { window.bbNext_Action(); }));
+    window.bbNext_Action();
     int shipped = 0;
-    for (int n = 1; n <= pages::kPageCount; ++n) {
-        window.iPageNumber = n;
-        window.mLoadPicture();
+    for (int n = 1; n <= pages::kPageCount; ++n)
         shipped += pages::library().picture(n) ? 1 : 0;
-    }
     std::printf("Page cache (%d of %d pages shipped in this build)\n", shipped, pages::kPageCount);
     bench::report("bytes held by the page cache", double(pages::library().bytesHeld()) / 1e6, "MB");
     bench::target("page cache / 8 MB", double(pages::library().bytesHeld()) / 8e6, 1.0);
@@ -143,6 +145,10 @@ int main(int argc, char **argv)
     bench::report("load from the cache into p, plus the check", turnNs / 1000.0, "us");
     bench::report("memcpy of one 800x600x4 picture", copyNs / 1000.0, "us");
     bench::target("page turn / memcpy", turnNs / copyNs, 2.0);
+    std::nth_element(firstVisits.begin(), firstVisits.begin() + long(firstVisits.size() / 2), firstVisits.end());
+    const double turnVisitedNs = bench::medianNs(501, [&] { window.bbNext_Action(); });
+    bench::report("next-page handler, page visited before", turnVisitedNs / 1000.0, "us");
+    bench::report("next-page handler, first visit (reads the file)", firstVisits[firstVisits.size() / 2] / 1000.0, "us");
 
     // The page with the largest single area is the worst case for a fill.
     std::printf("Fill\n");

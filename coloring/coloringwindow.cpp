@@ -3,15 +3,19 @@
 #include "captions.h"
 #include "effects.h"
 #include "floodfill.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "pagetexts.h"
+#include "palette.h"
+#include "speech.h"
 #include "system.h"
 #include "tones.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -57,12 +61,15 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
     setObjectName(QStringLiteral("wColoringPages"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("VUX Coloring Book"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowMinimizeButtonHint);
     if (menuBar)
         setMenuBar(menuBar);
+    if (auto *bar = qobject_cast<MenuBar *>(menuBar)) {
+        bar->addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+        bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
+    }
 
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
@@ -135,6 +142,7 @@ void wColoringPages::createControls()
         auto *swatch = new platform::Shape(platform::Shape::Rectangle, m_content);
         place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64, 32);
         swatch->setBorder(Qt::black, 1);
+        connect(swatch, &platform::Shape::mouseUp, this, [this, i] { Rectangle_MouseUp(i + 1); });
         m_rectangles[std::size_t(i)] = swatch;
     }
 
@@ -158,6 +166,13 @@ void wColoringPages::createControls()
     m_lighter = label("StaticText2", 876, 631, 12, 12, Qt::AlignHCenter);
     m_lighter->setText(QStringLiteral("L"));
     m_lighter->setFont(letterFont);
+    for (platform::Label *letter : {m_darker, m_lighter}) {
+        connect(letter, &platform::Label::mouseEnter, this, [this, letter] { StaticText_MouseEnter(letter); });
+        connect(letter, &platform::Label::mouseExit, this, [this, letter] { StaticText_MouseExit(letter); });
+    }
+    connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
+    connect(m_next, &QPushButton::clicked, this, &wColoringPages::bbNext_Action);
+    connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
 
     m_random = new platform::BevelButton(m_content);
     place(m_random, "BevelButton1", 136, 646, 75, 22);
@@ -165,23 +180,27 @@ void wColoringPages::createControls()
     QFont systemFont = QApplication::font();
     systemFont.setPixelSize(12);
     m_random->setFont(systemFont);
+    connect(m_random, &QPushButton::clicked, this, &wColoringPages::BevelButton1_Action);
 }
 
 void wColoringPages::Event_Open()
 {
     bColoringPagesIsOpen = true;
+    mMenusLanguageUpdate();
 
     const QFont font = platform::designFont(sTheFont, 18);
     for (QWidget *w : {static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
                        static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous)})
         w->setFont(font);
 
+    for (int i = 0; i < kSwatchCount; ++i)
+        m_rectangles[std::size_t(i)]->setFillColor(colour(palette::kSwatches[std::size_t(i)]));
+
     iPageNumber = 1;
     mSetPageTexts();
 
     cClickedColor = kBlack;
-    cSelectedColor = kWhite;
-    m_currentColor->setFillColor(colour(cSelectedColor));
+    setSelectedColor(kWhite);
 
     mLoadPicture();
     mSetCaption();
@@ -207,6 +226,18 @@ void wColoringPages::Event_Close()
     bColoringPagesIsOpen = false;
     m_timer.stop();
     tones::detach();
+}
+
+void wColoringPages::Event_EnableMenuItems()
+{
+    if (auto *bar = qobject_cast<MenuBar *>(menuWidget()))
+        bar->item(QStringLiteral("FilePrint"))->setEnabled(true);
+}
+
+bool wColoringPages::_FilePrint_Action()
+{
+    // Printing the page (bPrintOK) and the printing hint window (otherwise) come here.
+    return false;
 }
 
 void wColoringPages::changeEvent(QEvent *event)
@@ -263,6 +294,106 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
         g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
     else
         g.drawImage(0, 0, p);
+}
+
+void wColoringPages::setSelectedColor(QRgb rgb)
+{
+    cSelectedColor = rgb;
+    m_currentColor->setFillColor(colour(rgb));
+}
+
+void wColoringPages::Rectangle_MouseUp(int swatch)
+{
+    setSelectedColor(palette::kSwatches[std::size_t(swatch - 1)]);
+    iTone = palette::note(swatch);
+    mPlayTone();
+}
+
+void wColoringPages::StaticText_MouseEnter(platform::Label *letter)
+{
+    QFont font = letter->font();
+    font.setBold(true);
+    letter->setFont(font);
+}
+
+void wColoringPages::StaticText_MouseExit(platform::Label *letter)
+{
+    QFont font = letter->font();
+    font.setBold(false);
+    letter->setFont(font);
+}
+
+bool wColoringPages::Event_KeyDown(const QString &key)
+{
+    struct Adjustment
+    {
+        QChar key;
+        QRgb (*adjust)(QRgb);
+    };
+    static const std::array<Adjustment, 4> kKeys = {
+        {{u'd', palette::darker}, {u'D', palette::darker}, {u'l', palette::lighter}, {u'L', palette::lighter}}};
+    if (key.size() != 1)
+        return true;
+    for (const Adjustment &a : kKeys) {
+        if (key.front() != a.key)
+            continue;
+        const QRgb next = a.adjust(cSelectedColor);
+        if (bSoundOn)
+            mRandomTone();
+        setSelectedColor(next);
+        break;
+    }
+    return true;
+}
+
+void wColoringPages::keyPressEvent(QKeyEvent *event)
+{
+    event->setAccepted(Event_KeyDown(event->text()));
+}
+
+void wColoringPages::bbPrevious_Action()
+{
+    const int old = iPageNumber;
+    iPageNumber = iPageNumber - 1 < 1 ? pages::kPageCount : iPageNumber - 1;
+    turnPage(PageButton::Previous, old);
+}
+
+void wColoringPages::bbNext_Action()
+{
+    const int old = iPageNumber;
+    iPageNumber = iPageNumber + 1 > pages::kPageCount ? 1 : iPageNumber + 1;
+    turnPage(PageButton::Next, old);
+}
+
+void wColoringPages::BevelButton1_Action()
+{
+    const int old = iPageNumber;
+    platform::RandomGenerator generator;
+    int page = generator.inRange(1, pages::kPageCount);
+    while (page == old)
+        page = generator.inRange(1, pages::kPageCount);
+    iPageNumber = page;
+    turnPage(PageButton::Random, old);
+}
+
+void wColoringPages::turnPage(PageButton button, int oldPage)
+{
+    static constexpr PageTurn kTurns[] = {PageTurn::Previous, PageTurn::Next, PageTurn::Random};
+    mSetPageTexts();
+    mLoadPicture();
+    mSetCaption();
+    if (!mVerifyOrQuit(button))
+        return;
+    mRandomInstrument();
+    playPageTurnSound(kTurns[int(button)], oldPage, iPageNumber);
+}
+
+void wColoringPages::stCaption_MouseUp(int, int)
+{
+    if (!bSoundOn)
+        return;
+    // Read in the caption's own language, which is the interface language.
+    platform::speak(m_caption->text(), sLanguage);
 }
 
 void wColoringPages::Timer2_Action()

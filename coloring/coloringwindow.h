@@ -63,10 +63,23 @@ public:
     void Canvas1_MouseUp(int x, int y);
     void Canvas1_Paint(QPainter &g);
     void Timer2_Action();
+    void Rectangle_MouseUp(int swatch); // swatch 1..20
+    void StaticText_MouseEnter(platform::Label *letter);
+    void StaticText_MouseExit(platform::Label *letter);
+    void bbPrevious_Action();
+    void bbNext_Action();
+    void BevelButton1_Action();
+    void stCaption_MouseUp(int x, int y);
+    // A key typed in the window; every key counts as handled.
+    bool Event_KeyDown(const QString &key);
 
     void Event_Open();
     void Event_Activate();
     void Event_Close();
+    // Print is enabled whenever this window is in front, whether or not printing is enabled.
+    void Event_EnableMenuItems();
+    // The Print command: prints the page when printing is enabled, otherwise shows the hint.
+    bool _FilePrint_Action();
 
     // Methods.
     void mLoadPicture();
@@ -87,11 +100,15 @@ public:
     bool mVerifyOrQuit(PageButton button);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
+    void setSelectedColor(QRgb colour);
+    // Everything a page turn does once the new page number is stored.
+    void turnPage(PageButton button, int oldPage);
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;

@@ -39,6 +39,27 @@ FolderItem FolderItem::child(const QString &name) const
     return FolderItem(QDir(m_path).filePath(name));
 }
 
+namespace {
+// A folder named by an environment variable counts only when it is an absolute path.
+QString absoluteFolder(const QString &path)
+{
+    return !path.isEmpty() && QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+} // namespace
+
+FolderItem preferencesFolder()
+{
+    const QString configHome = absoluteFolder(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    return FolderItem(!configHome.isEmpty() ? configHome : QDir::homePath() + QStringLiteral("/.config"));
+}
+
+FolderItem sharedPreferencesFolder()
+{
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    const QString first = absoluteFolder(dirs.section(QLatin1Char(':'), 0, 0));
+    return FolderItem(!first.isEmpty() ? first : QStringLiteral("/etc/xdg"));
+}
+
 FolderItem resourcesFolder()
 {
     const FolderItem folder = FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));

@@ -28,6 +28,12 @@ private:
     QString m_path;
 };
 
+// The current user's preferences folder: $XDG_CONFIG_HOME, or ~/.config when that is unset,
+// empty or relative. It need not exist yet.
+FolderItem preferencesFolder();
+// The preferences folder all users share: the first folder of $XDG_CONFIG_DIRS, or /etc/xdg.
+FolderItem sharedPreferencesFolder();
+
 // The bundle's Resources folder: executable -> its folder -> that folder's parent -> "Resources".
 // Invalid when it does not exist.
 FolderItem resourcesFolder();

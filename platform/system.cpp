@@ -5,9 +5,13 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QSocketNotifier>
 #include <QWidget>
 
-#include <random>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 
 namespace platform {
 
@@ -25,6 +29,29 @@ void realQuit()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 } // namespace
+
+void quitOnTerminationSignals()
+{
+    // A signal handler may only write to a pipe; the event loop reads it and quits properly.
+    static int pipeEnds[2] = {-1, -1};
+    if (pipeEnds[0] >= 0 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        while (::read(pipeEnds[0], &byte, 1) > 0) { }
+        quitApplication();
+    });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
 
 void messageBox(const QString &text)
 {
@@ -59,11 +86,11 @@ void setQuitHandler(QuitHandler handler)
     g_quitHandler = std::move(handler);
 }
 
-int randomInRange(int lo, int hi)
+RandomGenerator::RandomGenerator() : m_engine(std::random_device {}()) { }
+
+int RandomGenerator::inRange(int lo, int hi)
 {
-    std::random_device seed;
-    std::mt19937 generator(seed());
-    return std::uniform_int_distribution<int>(lo, hi)(generator);
+    return std::uniform_int_distribution<int>(lo, hi)(m_engine);
 }
 
 std::optional<int> systemVersion()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 
 class QWidget;
 
@@ -18,6 +19,9 @@ void messageBox(const QString &text);
 void quitApplication();
 // True from the first quit request on; windows without a close box accept closing only then.
 bool isQuitting();
+// Ends the program through quitApplication() when the system asks it to stop (SIGTERM, as at
+// logout, SIGHUP, SIGINT), so that every window runs its close step.
+void quitOnTerminationSignals();
 
 using MessageHandler = std::function<void(const QString &)>;
 using QuitHandler = std::function<void()>;
@@ -25,8 +29,17 @@ using QuitHandler = std::function<void()>;
 void setMessageHandler(MessageHandler handler);
 void setQuitHandler(QuitHandler handler);
 
-// An integer from lo to hi inclusive, each equally likely, from a freshly seeded generator.
-int randomInRange(int lo, int hi);
+// A random-number generator, seeded afresh from the system's entropy when created.
+class RandomGenerator
+{
+public:
+    RandomGenerator();
+    // An integer from lo to hi inclusive, each equally likely.
+    int inRange(int lo, int hi);
+
+private:
+    std::mt19937 m_engine;
+};
 
 // The system version as major/minor/maintenance hex digits, where the system has one.
 // Linux has no such number.

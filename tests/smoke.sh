@@ -6,6 +6,8 @@ bundle=$1 tools=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
+# Preferences of its own: the run neither reads nor changes the real ones.
+export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg
 
 "$tools/with-xvfb" bash -c '
     set -euo pipefail
@@ -17,6 +19,10 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     sleep 1
     import -window "$win" "$VUX_WORK/window.png"
     kill -0 $pid   # still running
+    # Logging out sends SIGTERM: the program closes its windows and ends normally.
+    kill -TERM $pid
+    wait $pid || { echo "FAIL: exit status $? after SIGTERM"; exit 1; }
+    trap - EXIT
 '
 # The left frame bar (columns 7 to 11) starts 5 pixels above the canvas, below the menu bar.
 convert "$work/window.png" -crop 1x200+9+0 +repage txt:"$work/column.txt"

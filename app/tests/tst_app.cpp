@@ -1,10 +1,15 @@
 #include "app.h"
+#include "menubar.h"
 #include "mglobals.h"
+#include "preferenceswindow.h"
 #include "system.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 // Start-up finds its sounds through the bundle's name, beside its own bundle: here that is
@@ -28,10 +33,15 @@ class TestApp : public QObject
     Q_OBJECT
     QStringList m_messages;
     int m_quits = 0;
+    QTemporaryDir m_config;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        // The preferences file is looked for here, never in the real folders.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.filePath(QStringLiteral("user")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", m_config.filePath(QStringLiteral("shared")).toLocal8Bit());
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
     }
@@ -42,7 +52,11 @@ private Q_SLOTS:
         m_messages.clear();
         m_quits = 0;
     }
-    void cleanup() { App::setSystemVersionSource({}); }
+    void cleanup()
+    {
+        App::setSystemVersionSource({});
+        QFile::remove(m_config.filePath(QStringLiteral("user/VUXCB1Pref")));
+    }
 
     void startValues()
     {
@@ -100,6 +114,36 @@ private Q_SLOTS:
         if (refused)
             QVERIFY(m_messages.first().startsWith(
                 "This version of this program requires Mac OS X 10.7 or higher.  "));
+    }
+
+    void preferencesFileReadLast()
+    {
+        QDir().mkpath(m_config.filePath(QStringLiteral("user")));
+        QFile file(m_config.filePath(QStringLiteral("user/VUXCB1Pref")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0\n1\n2");
+        file.close();
+        static_cast<App *>(qApp)->Event_Open();
+        QVERIFY(!bSoundOn);
+        QVERIFY(bPrintOK);
+        QCOMPARE(sLanguage, QStringLiteral("French"));
+    }
+
+    void preferencesCommandShowsOneWindow()
+    {
+        const std::unique_ptr<MenuBar> bar(newMenuBar());
+        bar->choose(QStringLiteral("EditPreferences"));
+        QPointer<wPreferences> w = wPreferences::instance();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        bar->choose(QStringLiteral("EditPreferences"));
+        QCOMPARE(wPreferences::instance(), w.data());
+        w->close();
+        QTRY_VERIFY(!w);
+        // About and Help with... have their handlers, and no window to show yet.
+        bar->choose(QStringLiteral("HelpAbout"));
+        bar->choose(QStringLiteral("mHelpWith"));
+        QCOMPARE(m_quits, 0);
     }
 };
 

@@ -68,3 +68,55 @@ inline void removePages()
 }
 
 } // namespace fixtures
+
+#include "coloringwindow.h"
+#include "mglobals.h"
+#include "pagelibrary.h"
+#include "system.h"
+
+#include <memory>
+
+namespace fixtures {
+
+// A colouring window on fixture pages, with message boxes and quitting recorded.
+struct Session
+{
+    std::unique_ptr<pages::PageLibrary> library = std::make_unique<pages::PageLibrary>();
+    pagechecks::Table table;
+    QStringList messages;
+    int quits = 0;
+
+    explicit Session(pagechecks::Table checks = {}) : table(std::move(checks))
+    {
+        platform::installFontSubstitutions();
+        platform::setMessageHandler([this](const QString &text) { messages << text; });
+        platform::setQuitHandler([this] { ++quits; });
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = QStringLiteral("English");
+        bSoundOn = true;
+        iTone = 0;
+        bPlay = false;
+        iInstrument = 9;
+    }
+    ~Session()
+    {
+        platform::setMessageHandler({});
+        platform::setQuitHandler({});
+    }
+
+    std::unique_ptr<wColoringPages> open()
+    {
+        return std::make_unique<wColoringPages>(nullptr, library.get(), &table);
+    }
+};
+
+// Every page passes: no sample points to check.
+inline pagechecks::Table anyPage()
+{
+    pagechecks::Table t;
+    for (int n = 1; n <= 100; ++n)
+        t.push_back({n, {}});
+    return t;
+}
+
+} // namespace fixtures

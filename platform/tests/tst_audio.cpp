@@ -112,22 +112,25 @@ private Q_SLOTS:
         const auto sound = platform::Sound::open(path("long1000.wav"));
         QVERIFY(sound);
         QCOMPARE(sound->volume(), 100);
-        Capture capture;
         sound->setVolume(40);
+        {
+            Capture capture;
+            sound->play();
+            QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
+            const std::size_t start = capture.firstAudible(0.01f);
+            QVERIFY(start != Capture::npos);
+            // At 40: amplitude 0.2 of a 0.5 sine.
+            const double alone = listen::rms(capture.samples(), start + 480, 2400);
+            QVERIFY2(std::abs(alone - 0.2 / std::sqrt(2.0)) < 0.01, qPrintable(QString::number(alone)));
+        }
+        Capture capture;
         sound->play();
-        QTest::qWait(100);
         sound->play(); // the same sound again, over itself
         QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
-        const std::vector<float> s = capture.samples();
-        const std::size_t start = capture.firstAudible(0.01f);
-        QVERIFY(start != Capture::npos);
-        // One play alone at 40: amplitude 0.2 of a 0.5 sine; both together reach up to 0.4.
-        const double alone = listen::rms(s, start + 480, 2400);
-        QVERIFY2(std::abs(alone - 0.2 / std::sqrt(2.0)) < 0.01, qPrintable(QString::number(alone)));
         float peak = 0.0f;
-        for (float v : s)
+        for (float v : capture.samples())
             peak = std::max(peak, std::abs(v));
-        QVERIFY(peak > 0.3f && peak <= 0.41f);
+        QVERIFY2(peak > 0.39f && peak <= 0.41f, qPrintable(QString::number(peak)));
         sound->setVolume(250);
         QCOMPARE(sound->volume(), 100);
         sound->setVolume(-3);

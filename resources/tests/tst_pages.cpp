@@ -42,16 +42,8 @@ private Q_SLOTS:
         pagebits::Page page;
         QVERIFY2(pagebits::readBmp(path, page), "only pure black and pure white");
 
-        const pagebits::Areas areas = pagebits::whiteAreas(page);
-        const int count = int(areas.sizes.size());
-        QVERIFY2(count >= 6 && count <= 400, qPrintable(QStringLiteral("%1 areas").arg(count)));
-        for (std::size_t i = 0; i < areas.sizes.size(); ++i)
-            QVERIFY2(areas.sizes[i] >= pagebits::kSmallestArea,
-                     qPrintable(QStringLiteral("area of %1 px at (%2, %3)")
-                                    .arg(areas.sizes[i]).arg(areas.seeds[i].x).arg(areas.seeds[i].y)));
-        const int white = std::accumulate(areas.sizes.begin(), areas.sizes.end(), 0);
-        const int largest = *std::max_element(areas.sizes.begin(), areas.sizes.end());
-        QVERIFY2(largest < white * 0.85, "almost all one area: something leaks");
+        const QStringList problems = pagebits::problems(page);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 
         const pagechecks::PageCheck *check = pagechecks::find(pagechecks::shippedTable(), number);
         QVERIFY(check);
@@ -62,6 +54,48 @@ private Q_SLOTS:
                                                 : pagebits::isOpenWhite(page, p.x, p.y, 1);
             QVERIFY2(fits, qPrintable(QStringLiteral("'%1' point (%2, %3)").arg(p.expected).arg(p.x).arg(p.y)));
         }
+    }
+
+    // Small pages drawn here, each with one fault the checks must name.
+    void faultsAreNamed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("fine") << "none" << "";
+        QTest::newRow("a gap in an outline") << "gap" << "an outline has a gap";
+        QTest::newRow("a speck") << "speck" << "area of 9 px";
+        QTest::newRow("too few areas") << "few" << "areas, not 6 to 400";
+    }
+    void faultsAreNamed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, named);
+        pagebits::Page page;
+        auto box = [&page](int left, int top, int size) {
+            for (int i = 0; i < size; ++i)
+                for (int t = 0; t < 4; ++t) {
+                    page.black[(top + t) * 800 + left + i] = 1;
+                    page.black[(top + size - 1 - t) * 800 + left + i] = 1;
+                    page.black[(top + i) * 800 + left + t] = 1;
+                    page.black[(top + i) * 800 + left + size - 1 - t] = 1;
+                }
+        };
+        const int boxes = fault == QLatin1String("few") ? 2 : 6;
+        for (int i = 0; i < boxes; ++i) {
+            const int left = 20 + (i % 3) * 260, top = 40 + (i / 3) * 280;
+            box(left, top, 180);
+            if (fault == QLatin1String("gap")) // a door in every box's left wall
+                for (int y = top + 50; y < top + 56; ++y)
+                    for (int x = left; x < left + 4; ++x)
+                        page.black[y * 800 + x] = 0;
+        }
+        if (fault == QLatin1String("speck"))
+            box(700, 560, 11); // 3 by 3 inside
+        const QStringList problems = pagebits::problems(page);
+        if (named.isEmpty())
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        else
+            QVERIFY2(problems.join(QStringLiteral("; ")).contains(named), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void renderingIsRepeatable()

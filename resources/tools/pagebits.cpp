@@ -131,6 +131,27 @@ Areas whiteAreas(const Page &page)
     return areas;
 }
 
+QStringList problems(const Page &page)
+{
+    QStringList found;
+    const Areas areas = whiteAreas(page);
+    const int count = int(areas.sizes.size());
+    if (count < kFewestAreas || count > kMostAreas)
+        found << QStringLiteral("%1 areas, not %2 to %3").arg(count).arg(kFewestAreas).arg(kMostAreas);
+    int white = 0, largest = 0;
+    for (std::size_t i = 0; i < areas.sizes.size(); ++i) {
+        white += areas.sizes[i];
+        largest = std::max(largest, areas.sizes[i]);
+        if (areas.sizes[i] < kSmallestArea)
+            found << QStringLiteral("area of %1 px at (%2, %3)")
+                         .arg(areas.sizes[i]).arg(areas.seeds[i].x).arg(areas.seeds[i].y);
+    }
+    if (largest > white * kLargestShare)
+        found << QStringLiteral("one area holds %1% of the white: an outline has a gap")
+                     .arg(100.0 * largest / std::max(white, 1), 0, 'f', 1);
+    return found;
+}
+
 namespace {
 bool allAround(const Page &page, int x, int y, int radius, bool black)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,9 @@ namespace pagebits {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kSmallestArea = 40; // smaller than this is too fiddly for a child's click
+constexpr int kFewestAreas = 6;
+constexpr int kMostAreas = 400;
+constexpr double kLargestShare = 0.85; // of the white: more means an outline has a gap
 
 struct Page
 {
@@ -45,6 +49,10 @@ struct Areas
 
 // Four-connected white areas, as the fill tool sees them.
 Areas whiteAreas(const Page &page);
+
+// What keeps a page from being a good colouring page: leaks (one area almost everywhere), specks
+// too small to click, too few or too many areas. Empty when the page is fine.
+QStringList problems(const Page &page);
 
 // Black with black all round: a point on an outline that is not at its edge.
 bool isSolidBlack(const Page &page, int x, int y, int radius);

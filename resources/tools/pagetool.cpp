@@ -48,6 +48,11 @@ int render(const QString &in, const QString &out)
         std::fprintf(stderr, "pagetool: cannot render %s\n", qPrintable(in));
         return 1;
     }
+    // Thresholding can open a thin outline: check the page as the child will colour it.
+    if (const QStringList problems = pagebits::problems(page); !problems.isEmpty()) {
+        std::fprintf(stderr, "pagetool: %s: %s\n", qPrintable(in), qPrintable(problems.join(QStringLiteral("; "))));
+        return 1;
+    }
     if (!pagebits::writeBmp(out, page)) {
         std::fprintf(stderr, "pagetool: cannot write %s\n", qPrintable(out));
         return 1;

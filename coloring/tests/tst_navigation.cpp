@@ -1,0 +1,168 @@
+#include "captions.h"
+#include "fixtures.h"
+
+#include <QTest>
+
+#include <set>
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<fixtures::Session> m_session;
+
+    void click(wColoringPages &w, int button)
+    {
+        QAbstractButton *buttons[] = {w.bbPrevious(), w.bbNext(), w.BevelButton1()};
+        QTest::mouseClick(buttons[button], Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void init() { m_session = std::make_unique<fixtures::Session>(fixtures::anyPage()); }
+    void cleanup()
+    {
+        m_session.reset();
+        fixtures::removePages();
+    }
+
+    void turns_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("button"); // 0 previous, 1 next
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("random");
+        QTest::newRow("back from 1 wraps to 100") << 1 << 0 << "English" << 100 << "Page 100 of 100" << "Random";
+        QTest::newRow("on from 100 wraps to 1") << 100 << 1 << "English" << 1 << "Page 1 of 100" << "Random";
+        QTest::newRow("Spanish") << 11 << 1 << "Spanish" << 12 << "Página 12 de 100" << "Azar";
+        QTest::newRow("French") << 13 << 0 << "French" << 12 << "Page 12 de 100" << "Aléatoire";
+        QTest::newRow("any other language") << 4 << 1 << "German" << 5 << "Page 5 of 100" << "Random";
+    }
+    void turns()
+    {
+        QFETCH(int, from);
+        QFETCH(int, button);
+        QFETCH(QString, language);
+        QFETCH(int, to);
+        QFETCH(QString, label);
+        QFETCH(QString, random);
+        sLanguage = language;
+        const auto w = m_session->open();
+        w->iPageNumber = from;
+        click(*w, button);
+        QCOMPARE(w->iPageNumber, to);
+        QCOMPARE(w->sFileName, QStringLiteral("Picture%1").arg(to));
+        QCOMPARE(w->stPage()->text(), label);
+        QCOMPARE(w->BevelButton1()->text(), random);
+        QCOMPARE(w->stCaption()->text(), captions::text(to, captions::fromName(language)));
+        QCOMPARE(iInstrument, 9);
+        QVERIFY(m_session->messages.isEmpty());
+    }
+
+    void randomAlwaysLeavesAndReachesEveryOtherPage()
+    {
+        const auto w = m_session->open();
+        for (int start : {1, 100}) {
+            w->iPageNumber = start;
+            click(*w, 2);
+            QVERIFY(w->iPageNumber != start);
+        }
+        std::set<int> reached;
+        for (int i = 0; i < 2000; ++i) {
+            w->iPageNumber = 50;
+            w->BevelButton1_Action();
+            reached.insert(w->iPageNumber);
+        }
+        QVERIFY(!reached.count(50));
+        QCOMPARE(int(reached.size()), 99);
+        QCOMPARE(*reached.begin(), 1);
+        QCOMPARE(*reached.rbegin(), 100);
+    }
+
+    void turningDiscardsTheColouringButKeepsColourAndNote()
+    {
+        QVERIFY(fixtures::writePage(1, fixtures::page()));
+        QVERIFY(fixtures::writePage(2, fixtures::page()));
+        const auto w = m_session->open();
+        QTest::mouseClick(w->Rectangle(1), Qt::LeftButton);
+        w->Canvas1_MouseUp(fixtures::kInsideA.x(), fixtures::kInsideA.y());
+        QCOMPARE(w->p.pixel(fixtures::kInsideA) & 0xffffffu, 0xff0000u);
+        const int tone = iTone;
+        click(*w, 1);
+        click(*w, 0);
+        QCOMPARE(w->iPageNumber, 1);
+        QCOMPARE(w->p, fixtures::page());
+        QCOMPARE(w->cSelectedColor, QRgb(0xff0000));
+        QCOMPARE(iTone, tone);
+    }
+
+    void damagedPageIsReportedEitherWay_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("forward from 7") << 7 << 1 << "Program resources damaged.  [V102-8]";
+        QTest::newRow("back from 9") << 9 << 0 << "Program resources damaged.  [V101-8]";
+    }
+    void damagedPageIsReportedEitherWay()
+    {
+        QFETCH(int, from);
+        QFETCH(int, button);
+        QFETCH(QString, message);
+        m_session->table = fixtures::table({7, 8, 9});
+        QVERIFY(fixtures::writePage(7, fixtures::page()));
+        QVERIFY(fixtures::writePage(9, fixtures::page()));
+        const auto w = m_session->open();
+        w->iPageNumber = from;
+        w->mLoadPicture();
+        click(*w, button);
+        QCOMPARE(m_session->messages, QStringList {message});
+        QCOMPARE(m_session->quits, 1);
+        QCOMPARE(w->stPage()->text(), QStringLiteral("Page 8 of 100")); // the page is already shown
+    }
+
+    // The rows whose blanks and accents are easiest to lose.
+    void captions_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("page 11, English") << 11 << QStringLiteral("English") << QStringLiteral("How big is a butterfly?");
+        QTest::newRow("page 11, Spanish") << 11 << QStringLiteral("Spanish") << QStringLiteral("¿Qué tan grande es una mariposa?");
+        QTest::newRow("page 11, French") << 11 << QStringLiteral("French") << QStringLiteral(" Quelle taille a un papillon?");
+        QTest::newRow("page 20, English") << 20 << QStringLiteral("English") << QStringLiteral("It's my birthday.  How old am I?");
+        QTest::newRow("page 20, Spanish") << 20 << QStringLiteral("Spanish") << QStringLiteral("Es mi cumpleaños.  ¿Cuántos años tengo?");
+        QTest::newRow("page 20, French") << 20 << QStringLiteral("French") << QStringLiteral("C'est mon anniversaire.  Quel est mon âge?");
+        QTest::newRow("page 35, English") << 35 << QStringLiteral("English") << QStringLiteral("Can you make a crazy face?");
+        QTest::newRow("page 35, Spanish") << 35 << QStringLiteral("Spanish") << QStringLiteral("¿Puedes hacer una mueca divertida? ");
+        QTest::newRow("page 35, French") << 35 << QStringLiteral("French") << QStringLiteral("Pouvez-vous faire une?");
+        QTest::newRow("page 52, English") << 52 << QStringLiteral("English") << QStringLiteral("When is the best time to try to find a rainbow?");
+        QTest::newRow("page 52, Spanish") << 52 << QStringLiteral("Spanish") << QStringLiteral("¿Cuál es el mejor momento para buscar un arco iris?  ");
+        QTest::newRow("page 52, French") << 52 << QStringLiteral("French") << QStringLiteral("Quel est le meilleur moment pour trouver un arc-en-ciel?");
+        QTest::newRow("page 77, English") << 77 << QStringLiteral("English") << QStringLiteral("Did you know that vegetables are good for you?");
+        QTest::newRow("page 77, Spanish") << 77 << QStringLiteral("Spanish") << QStringLiteral("¿Sabías que las verduras son buenas para ti? ");
+        QTest::newRow("page 77, French") << 77 << QStringLiteral("French") << QStringLiteral("Savez-vous que ces légumes sont  bons pour vous?");
+    }
+    void captions()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, language);
+        QFETCH(QString, caption);
+        sLanguage = language;
+        const auto w = m_session->open();
+        w->iPageNumber = page - 1;
+        click(*w, 1);
+        QCOMPARE(w->stCaption()->text(), caption);
+    }
+
+    void captionsOutsideTheBookAreEmpty()
+    {
+        QCOMPARE(captions::text(0, captions::Language::English), QString());
+        QCOMPARE(captions::text(101, captions::Language::French), QString());
+        QCOMPARE(captions::text(1, captions::Language::English), QStringLiteral("What is this kitty thinking?"));
+        QCOMPARE(captions::text(100, captions::Language::French), QStringLiteral("Aimez-vous nager?"));
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

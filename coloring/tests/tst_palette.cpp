@@ -1,0 +1,138 @@
+#include "fixtures.h"
+#include "palette.h"
+
+#include <QTest>
+
+class TestPalette : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<fixtures::Session> m_session;
+    std::unique_ptr<wColoringPages> m_window;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());
+        m_window = m_session->open();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_session.reset();
+    }
+
+    void swatchesShowTheirColours()
+    {
+        const QImage shot = m_window->content()->grab().toImage();
+        for (int n = 1; n <= 20; ++n) {
+            const QRect r = m_window->Rectangle(n)->geometry();
+            QCOMPARE(shot.pixel(r.center()) & 0xffffffu, palette::kSwatches[std::size_t(n - 1)]);
+            QCOMPARE(shot.pixel(r.topLeft()) & 0xffffffu, 0u); // the black border
+        }
+    }
+
+    void clickingASwatchSelectsItsColourAndNote_data()
+    {
+        QTest::addColumn<int>("swatch");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<int>("note");
+        QTest::newRow("red, top") << 1 << QRgb(0xff0000) << 88;
+        QTest::newRow("darkest") << 15 << QRgb(0x0a0a0a) << 60;
+        QTest::newRow("white") << 16 << QRgb(0xffffff) << 58;
+        QTest::newRow("grey, bottom") << 20 << QRgb(0x888888) << 50;
+    }
+    void clickingASwatchSelectsItsColourAndNote()
+    {
+        QFETCH(int, swatch);
+        QFETCH(QRgb, colour);
+        QFETCH(int, note);
+        QTest::mouseClick(m_window->Rectangle(swatch), Qt::LeftButton);
+        QCOMPARE(m_window->cSelectedColor, colour);
+        QCOMPARE(m_window->ovlCurrentColor()->fillColor().rgb() & 0xffffffu, colour);
+        QCOMPARE(iTone, note);
+        QTRY_COMPARE(m_window->NotePlayer1()->lastNoteStarted(), note);
+    }
+
+    void releaseElsewhereStillSelectsThePressedSwatch()
+    {
+        QTest::mousePress(m_window->Rectangle(3), Qt::LeftButton);
+        QTest::mouseRelease(m_window->Rectangle(3), Qt::LeftButton, {}, QPoint(-300, 400));
+        QCOMPARE(m_window->cSelectedColor, QRgb(0xffcccc));
+    }
+
+    void soundOffChangesColourAndNoteSilently()
+    {
+        bSoundOn = false;
+        QTest::mouseClick(m_window->Rectangle(20), Qt::LeftButton);
+        QCOMPARE(m_window->cSelectedColor, QRgb(0x888888));
+        QCOMPARE(iTone, 50);
+        QVERIFY(!m_window->Timer2()->isActive());
+        QTest::keyClick(m_window.get(), Qt::Key_D);
+        QCOMPARE(m_window->cSelectedColor, QRgb(0x838383));
+        QCOMPARE(iTone, 50);
+    }
+
+    // Colour, then keys typed, then the colour they leave.
+    void lighterAndDarker_data()
+    {
+        QTest::addColumn<QRgb>("start");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QRgb>("result");
+        QTest::newRow("white darkened") << QRgb(0xffffff) << "D" << QRgb(0xfafafa);
+        QTest::newRow("red darkened twice") << QRgb(0xff0000) << "dD" << QRgb(0xf50a0a);
+        QTest::newRow("darkest stays, then lightens") << QRgb(0x0a0a0a) << "DL" << QRgb(0x0f0f0f);
+        QTest::newRow("white stays white") << QRgb(0xffffff) << "l" << QRgb(0xffffff);
+        QTest::newRow("each channel on its own") << QRgb(0xfd0007) << "L" << QRgb(0xff050c);
+        QTest::newRow("below the floor rises to it") << QRgb(0x000507) << "d" << QRgb(0x0a0a0a);
+        QTest::newRow("other keys change nothing") << QRgb(0x123456) << "x7 Q" << QRgb(0x123456);
+    }
+    void lighterAndDarker()
+    {
+        QFETCH(QRgb, start);
+        QFETCH(QString, keys);
+        QFETCH(QRgb, result);
+        m_window->cSelectedColor = start;
+        m_window->ovlCurrentColor()->setFillColor(QColor::fromRgb(start));
+        QTest::keyClicks(m_window.get(), keys);
+        QCOMPARE(m_window->cSelectedColor, result);
+        QCOMPARE(m_window->ovlCurrentColor()->fillColor().rgb() & 0xffffffu, result);
+    }
+
+    void keysStepTheNote()
+    {
+        iTone = 89;
+        QList<int> notes;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(m_window->Event_KeyDown(QStringLiteral("L")));
+            notes << iTone;
+        }
+        QCOMPARE(notes, (QList<int> {90, 50, 51}));
+        const int before = iTone;
+        QVERIFY(m_window->Event_KeyDown(QStringLiteral("x"))); // handled, but no note
+        QCOMPARE(iTone, before);
+    }
+
+    void lettersAreBoldWhileThePointerIsOverThem()
+    {
+        for (platform::Label *letter : {m_window->StaticText1(), m_window->StaticText2()}) {
+            QVERIFY(!letter->font().bold());
+            QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+            QApplication::sendEvent(letter, &enter);
+            QVERIFY(letter->font().bold());
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(letter, &leave);
+            QVERIFY(!letter->font().bold());
+        }
+    }
+
+    void fillUsesTheAdjustedColour()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_D);
+        m_window->Canvas1_MouseUp(5, 5);
+        QCOMPARE(m_window->p.pixel(5, 5) & 0xffffffu, 0xfafafau);
+    }
+};
+
+QTEST_MAIN(TestPalette)
+#include "tst_palette.moc"

@@ -1,0 +1,226 @@
+#include "preferenceswindow.h"
+
+#include "captions.h"
+#include "coloringwindow.h"
+#include "menubar.h"
+#include "mglobals.h"
+#include "preffile.h"
+#include "system.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include <array>
+
+namespace {
+
+wPreferences *g_instance = nullptr;
+
+// The window's texts in one language.
+struct Texts
+{
+    const char *title;
+    const char *sound;
+    const char *printing;
+    const char *language;
+    const char *english;
+    const char *spanish;
+};
+
+// Indexed by captions::Language. French reads differently at the opening and after a click on its
+// button: the button's action names the other two languages in Spanish.
+constexpr std::array<Texts, 3> kOpeningTexts = {{
+    {"Preferences", "Sound", "Enable Printing", "Language", "English - Inglés", "Spanish- Español"},
+    {"Preferencias", "Sonido", "Impresión", "Lengua", "Inglés - English", "Español - Spanish"},
+    {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - English", "Espagnol - Spanish"},
+}};
+constexpr std::array<Texts, 3> kActionTexts = {{
+    kOpeningTexts[0],
+    kOpeningTexts[1],
+    {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"},
+}};
+
+constexpr std::array<const char *, 3> kLanguageNames = {"English", "Spanish", "French"};
+
+QFont designFont()
+{
+    return platform::designFont(QStringLiteral("Geneva"), 13);
+}
+
+} // namespace
+
+wPreferences *wPreferences::showWindow()
+{
+    if (!g_instance) {
+        new wPreferences();
+        g_instance->show();
+    } else {
+        g_instance->showNormal();
+        g_instance->raise();
+    }
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+wPreferences *wPreferences::instance()
+{
+    return g_instance;
+}
+
+wPreferences::wPreferences()
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("wPreferences"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setFixedSize(kWidth, kHeight);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    createControls();
+    Event_Open();
+    platform::centreOnScreen(this);
+}
+
+wPreferences::~wPreferences()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void wPreferences::createControls()
+{
+    auto place = [](QWidget *w, const char *name, int x, int y, int width, int height) {
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(x, y, width, height);
+        w->setFont(designFont());
+    };
+
+    // Taller than the window: the band runs off its bottom edge.
+    m_band = new platform::Shape(platform::Shape::Rectangle, this);
+    place(m_band, "Rectangle1", 0, 0, 45, 286);
+    m_band->setFillColor(QColor(0xff, 0, 0));
+    m_band->setBorder(QColor(0xff, 0, 0), 1);
+
+    m_sound = new QCheckBox(QStringLiteral("Sound"), this);
+    place(m_sound, "CheckBox1", 124, 24, 100, 20);
+    m_printing = new QCheckBox(QStringLiteral("Enable Printing"), this);
+    place(m_printing, "CheckBox2", 124, 57, 153, 20);
+
+    m_language = new QGroupBox(QStringLiteral("Language"), this);
+    place(m_language, "gbLanguage", 60, 95, 247, 121);
+    // Created English, Spanish, French (the keyboard's order) but shown English, French, Spanish.
+    auto radio = [&](const char *name, int top, const char *text) {
+        auto *button = new QRadioButton(QString::fromUtf8(text), m_language);
+        place(button, name, 77 - 60, top - 95, 214, 20);
+        return button;
+    };
+    m_english = radio("rbEnglish", 124, "English - Inglés");
+    m_spanish = radio("rbSpanish", 185, "Spanish- Español");
+    m_french = radio("rbFrench", 154, "French - French");
+
+    connect(m_sound, &QCheckBox::toggled, this, &wPreferences::CheckBox1_Action);
+    connect(m_printing, &QCheckBox::toggled, this, &wPreferences::CheckBox2_Action);
+    // A button selected in code runs its action as a click does, so the opening's selection
+    // counts as a choice and the closing always refreshes and saves.
+    const std::array<std::pair<QRadioButton *, void (wPreferences::*)()>, 3> actions = {{
+        {m_english, &wPreferences::rbEnglish_Action},
+        {m_spanish, &wPreferences::rbSpanish_Action},
+        {m_french, &wPreferences::rbFrench_Action},
+    }};
+    for (const auto &[button, action] : actions)
+        connect(button, &QRadioButton::toggled, this, [this, action](bool on) {
+            if (on)
+                (this->*action)();
+        });
+}
+
+namespace {
+void applyTexts(wPreferences *w, const Texts &t)
+{
+    w->setWindowTitle(QString::fromUtf8(t.title));
+    w->CheckBox1()->setText(QString::fromUtf8(t.sound));
+    w->CheckBox2()->setText(QString::fromUtf8(t.printing));
+    w->gbLanguage()->setTitle(QString::fromUtf8(t.language));
+    w->rbEnglish()->setText(QString::fromUtf8(t.english));
+    w->rbSpanish()->setText(QString::fromUtf8(t.spanish));
+}
+} // namespace
+
+void wPreferences::Event_Open()
+{
+    const QFont font = platform::designFont(sTheFont, designFont().pixelSize());
+    for (QWidget *w : {static_cast<QWidget *>(m_sound), static_cast<QWidget *>(m_printing),
+                       static_cast<QWidget *>(m_language)})
+        w->setFont(font);
+    bChanged = false;
+    m_sound->setChecked(bSoundOn);
+    m_printing->setChecked(bPrintOK);
+
+    const captions::Language language = captions::fromName(sLanguage);
+    const std::array<QRadioButton *, 3> buttons = {m_english, m_spanish, m_french};
+    buttons[std::size_t(language)]->setChecked(true);
+    applyTexts(this, kOpeningTexts[std::size_t(language)]);
+}
+
+void wPreferences::Event_Close()
+{
+    m_closed = true;
+    if (!bChanged)
+        return;
+    if (bColoringPagesIsOpen) {
+        if (wColoringPages *coloring = wColoringPages::instance()) {
+            coloring->mSetPageTexts();
+            coloring->mSetCaption();
+        }
+    }
+    mMenusLanguageUpdate();
+    preffile::write({m_sound->isChecked(), m_printing->isChecked(), sLanguage});
+}
+
+void wPreferences::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed)
+        Event_Close();
+    event->accept();
+}
+
+void wPreferences::CheckBox1_Action()
+{
+    bSoundOn = m_sound->isChecked();
+}
+
+void wPreferences::CheckBox2_Action()
+{
+    bPrintOK = m_printing->isChecked();
+}
+
+namespace {
+void chooseLanguage(wPreferences *w, captions::Language language)
+{
+    sLanguage = QLatin1String(kLanguageNames[std::size_t(language)]);
+    applyTexts(w, kActionTexts[std::size_t(language)]);
+    w->bChanged = true;
+}
+} // namespace
+
+void wPreferences::rbEnglish_Action()
+{
+    chooseLanguage(this, captions::Language::English);
+}
+
+void wPreferences::rbSpanish_Action()
+{
+    chooseLanguage(this, captions::Language::Spanish);
+}
+
+void wPreferences::rbFrench_Action()
+{
+    chooseLanguage(this, captions::Language::French);
+}

@@ -1,0 +1,62 @@
+// The preferences window: sound and printing switches and the interface language.
+#pragma once
+
+#include "controls.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+
+class wPreferences : public QWidget
+{
+    Q_OBJECT
+public:
+    // Shows the one preferences window: creates and opens it when none is open, otherwise
+    // brings the open one to the front.
+    static wPreferences *showWindow();
+    // The open preferences window, or nullptr.
+    static wPreferences *instance();
+
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 236;
+
+    // A language button was selected since the window opened.
+    bool bChanged = false;
+
+    // Controls.
+    platform::Shape *Rectangle1() const { return m_band; }
+    QCheckBox *CheckBox1() const { return m_sound; }
+    QCheckBox *CheckBox2() const { return m_printing; }
+    QGroupBox *gbLanguage() const { return m_language; }
+    QRadioButton *rbEnglish() const { return m_english; }
+    QRadioButton *rbSpanish() const { return m_spanish; }
+    QRadioButton *rbFrench() const { return m_french; }
+
+    // Handlers.
+    void Event_Open();
+    void Event_Close();
+    void CheckBox1_Action();
+    void CheckBox2_Action();
+    void rbEnglish_Action();
+    void rbSpanish_Action();
+    void rbFrench_Action();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    wPreferences();
+    ~wPreferences() override;
+    void createControls();
+
+    platform::Shape *m_band = nullptr;
+    QCheckBox *m_sound = nullptr;
+    QCheckBox *m_printing = nullptr;
+    QGroupBox *m_language = nullptr;
+    QRadioButton *m_english = nullptr;
+    QRadioButton *m_spanish = nullptr;
+    QRadioButton *m_french = nullptr;
+    bool m_closed = false;
+};

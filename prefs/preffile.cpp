@@ -1,0 +1,98 @@
+#include "preffile.h"
+
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+
+namespace preffile {
+
+namespace {
+
+// Third line: the digit of each language, "0" standing for English and anything unknown.
+struct LanguageDigit
+{
+    const char *digit;
+    const char *language;
+};
+constexpr std::array<LanguageDigit, 3> kLanguageDigits = {{{"0", "English"}, {"1", "Spanish"}, {"2", "French"}}};
+
+std::optional<QByteArray> readFile(const platform::FolderItem &folder)
+{
+    QFile file(folder.child(QLatin1String(kFileName)).path());
+    // A folder of that name, or a file that cannot be opened, counts as no file.
+    if (!folder.isValid() || !QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool writeFile(const platform::FolderItem &folder, const QByteArray &bytes, bool createFolder)
+{
+    if (!folder.isValid() || (createFolder && !QDir().mkpath(folder.path())))
+        return false;
+    // The new text goes to a temporary file beside the old one and replaces it only when it is
+    // complete and on disk.
+    QSaveFile file(folder.child(QLatin1String(kFileName)).path());
+    // Unbuffered, so that a short write (a full disk) shows here: through the buffer, Qt would
+    // commit the truncated file as complete.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    // An uncommitted save file is thrown away when it goes out of scope.
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+Settings parse(const QByteArray &contents)
+{
+    QList<QByteArray> lines = contents.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    lines.resize(3);
+
+    Settings settings;
+    settings.soundOn = lines[0] == "1";
+    settings.printOK = lines[1] == "1";
+    settings.language = QStringLiteral("English");
+    for (const LanguageDigit &l : kLanguageDigits)
+        if (lines[2] == l.digit)
+            settings.language = QLatin1String(l.language);
+    return settings;
+}
+
+QByteArray contents(const Settings &settings)
+{
+    const char *digit = kLanguageDigits[0].digit;
+    for (const LanguageDigit &l : kLanguageDigits)
+        if (settings.language == QLatin1String(l.language))
+            digit = l.digit;
+    return QByteArray(settings.soundOn ? "1" : "0") + '\n' + (settings.printOK ? "1" : "0") + '\n' + digit;
+}
+
+std::optional<Settings> read()
+{
+    for (const platform::FolderItem &folder : {platform::preferencesFolder(), platform::sharedPreferencesFolder()})
+        if (const std::optional<QByteArray> bytes = readFile(folder))
+            return parse(*bytes);
+    return std::nullopt;
+}
+
+bool write(const Settings &settings)
+{
+    const QByteArray bytes = contents(settings);
+    const platform::FolderItem user = platform::preferencesFolder();
+    const platform::FolderItem shared = platform::sharedPreferencesFolder();
+    if (writeFile(user, bytes, true) || writeFile(shared, bytes, false))
+        return true;
+    qWarning("VUX Coloring Book: the preferences could not be saved in %s or in %s; they hold for "
+             "this run only.",
+             qPrintable(user.path()), qPrintable(shared.path()));
+    return false;
+}
+
+} // namespace preffile

@@ -1,0 +1,44 @@
+// The preferences file "VUXCB1Pref": sound, printing and language, one digit a line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+class FolderItem;
+}
+
+namespace preffile {
+
+inline constexpr char kFileName[] = "VUXCB1Pref";
+
+struct Settings
+{
+    bool soundOn = true;
+    bool printOK = false;
+    QString language = QStringLiteral("English");
+
+    bool operator==(const Settings &) const = default;
+};
+
+// The settings a file's bytes give: each of the first two lines is true only when it is exactly
+// "1"; the third line "1" gives Spanish, "2" French, anything else English. A missing line reads
+// as empty. Lines end with "\n" or "\r\n".
+Settings parse(const QByteArray &contents);
+
+// The file's bytes: "1\n0\n2" for sound on, printing off, French; nothing after the third line.
+QByteArray contents(const Settings &settings);
+
+// The settings of the file in the user's preferences folder or, when that one is missing or
+// unreadable, of the one in the shared folder; nothing when neither can be read.
+std::optional<Settings> read();
+
+// Replaces the file in the user's preferences folder (creating the folder), or in the shared
+// folder when the user's cannot be written. The old file stays whole until the new one is
+// complete. False, with one warning line on standard error, when neither folder takes it.
+// Linux files carry no type or creator codes, so none are recorded.
+bool write(const Settings &settings);
+
+} // namespace preffile

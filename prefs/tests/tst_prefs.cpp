@@ -1,0 +1,478 @@
+#include "captions.h"
+#include "coloringwindow.h"
+#include "files.h"
+#include "menubar.h"
+#include "mglobals.h"
+#include "pagelibrary.h"
+#include "preferenceswindow.h"
+#include "preffile.h"
+#include "system.h"
+
+#include "../../coloring/tests/fixtures.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kEnglish = QStringLiteral("English");
+const QString kSpanish = QStringLiteral("Spanish");
+const QString kFrench = QStringLiteral("French");
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Lets no process write more than `bytes` bytes into any file while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldSignal)(int) = nullptr;
+};
+
+} // namespace
+
+class TestPrefs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<pages::PageLibrary> m_library;
+    pagechecks::Table m_checks;
+    int m_quits = 0;
+
+    QString userFile() const { return m_dir->filePath(QStringLiteral("home/config/VUXCB1Pref")); }
+    QString sharedFile() const { return m_dir->filePath(QStringLiteral("xdg/VUXCB1Pref")); }
+
+    // The menu bar and the colouring window, as start-up leaves them.
+    std::unique_ptr<wColoringPages> openColoringWindow()
+    {
+        return std::make_unique<wColoringPages>(newMenuBar(), m_library.get(), &m_checks);
+    }
+
+    wPreferences *openPreferences()
+    {
+        wPreferences *w = wPreferences::showWindow();
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+
+    // Closes the window with its close box and waits until it is gone.
+    void closePreferences()
+    {
+        QPointer<wPreferences> w = wPreferences::instance();
+        QVERIFY(w);
+        QVERIFY(w->close());
+        QTRY_VERIFY(!w);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        platform::setMessageHandler([](const QString &) { });
+        platform::setQuitHandler([this] { ++m_quits; });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        // The user's folder does not exist yet; the shared one does, behind a second one.
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("home/config")).toLocal8Bit());
+        QDir().mkpath(m_dir->filePath(QStringLiteral("xdg")));
+        qputenv("XDG_CONFIG_DIRS",
+                (m_dir->filePath(QStringLiteral("xdg")) + ':' + m_dir->filePath(QStringLiteral("xdg2")))
+                    .toLocal8Bit());
+        sTheFont = QStringLiteral("Geneva");
+        sLanguage = kEnglish;
+        bSoundOn = true;
+        bPrintOK = false;
+        m_quits = 0;
+        m_library = std::make_unique<pages::PageLibrary>();
+        m_checks = fixtures::table({1});
+        QVERIFY(fixtures::writePage(1, fixtures::page()));
+    }
+
+    void cleanup()
+    {
+        if (wPreferences *w = wPreferences::instance()) {
+            w->close();
+            QTRY_VERIFY(!wPreferences::instance());
+        }
+        fixtures::removePages();
+        m_dir.reset();
+    }
+
+    void preferencesFolders()
+    {
+        QCOMPARE(platform::preferencesFolder().path(), m_dir->filePath(QStringLiteral("home/config")));
+        QCOMPARE(platform::sharedPreferencesFolder().path(), m_dir->filePath(QStringLiteral("xdg")));
+
+        // Unset, empty or relative, the standard folders stand in.
+        qputenv("XDG_CONFIG_HOME", "relative/config");
+        qputenv("XDG_CONFIG_DIRS", "");
+        QCOMPARE(platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
+        QCOMPARE(platform::sharedPreferencesFolder().path(), QStringLiteral("/etc/xdg"));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+        QCOMPARE(platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
+        QCOMPARE(platform::sharedPreferencesFolder().path(), QStringLiteral("/etc/xdg"));
+    }
+
+    void reading_data()
+    {
+        using S = preffile::Settings;
+        using R = std::optional<S>;
+        QTest::addColumn<std::optional<QByteArray>>("user");
+        QTest::addColumn<std::optional<QByteArray>>("shared");
+        QTest::addColumn<R>("expected");
+        const std::optional<QByteArray> none;
+        auto bytes = [](const char *b) { return std::optional<QByteArray>(QByteArray(b)); };
+
+        QTest::newRow("no file anywhere") << none << none << R();
+        QTest::newRow("0 1 2") << bytes("0\n1\n2") << none << R(S {false, true, kFrench});
+        QTest::newRow("1 0 1") << bytes("1\n0\n1") << none << R(S {true, false, kSpanish});
+        QTest::newRow("one line") << bytes("1") << none << R(S {true, false, kEnglish});
+        QTest::newRow("empty: sound off") << bytes("") << none << R(S {false, false, kEnglish});
+        QTest::newRow("language 3") << bytes("1\n1\n3") << none << R(S {true, true, kEnglish});
+        QTest::newRow("language by name") << bytes("1\n1\nFrench") << none << R(S {true, true, kEnglish});
+        QTest::newRow("language 0") << bytes("1\n1\n0") << none << R(S {true, true, kEnglish});
+        QTest::newRow("CRLF line ends") << bytes("1\r\n1\r\n2") << none << R(S {true, true, kFrench});
+        QTest::newRow("line end after the third") << bytes("0\n0\n1\n") << none << R(S {false, false, kSpanish});
+        QTest::newRow("only exactly 1") << bytes("1 \n01\n 2") << none << R(S {false, false, kEnglish});
+        QTest::newRow("blank lines") << bytes("\n\n") << none << R(S {false, false, kEnglish});
+        QTest::newRow("both folders: the user's wins")
+            << bytes("0\n0\n1") << bytes("1\n1\n2") << R(S {false, false, kSpanish});
+        QTest::newRow("only the shared one") << none << bytes("1\n1\n2") << R(S {true, true, kFrench});
+    }
+    void reading()
+    {
+        QFETCH(std::optional<QByteArray>, user);
+        QFETCH(std::optional<QByteArray>, shared);
+        QFETCH(std::optional<preffile::Settings>, expected);
+        if (user)
+            QVERIFY(writeBytes(userFile(), *user));
+        if (shared)
+            QVERIFY(writeBytes(sharedFile(), *shared));
+        QCOMPARE(preffile::read(), expected);
+    }
+
+    void unreadableFileCountsAsMissing()
+    {
+        // Something that exists but cannot be read as a file (root reads any mode bits).
+        QVERIFY(QDir().mkpath(userFile()));
+        QCOMPARE(preffile::read(), std::nullopt);
+        QVERIFY(writeBytes(sharedFile(), "0\n1\n1"));
+        QCOMPARE(preffile::read(), std::optional(preffile::Settings {false, true, kSpanish}));
+    }
+
+    void writtenBytes_data()
+    {
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<bool>("printing");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("on, off, French") << true << false << kFrench << QByteArray("1\n0\n2");
+        QTest::newRow("off, on, Spanish") << false << true << kSpanish << QByteArray("0\n1\n1");
+        QTest::newRow("on, on, English") << true << true << kEnglish << QByteArray("1\n1\n0");
+        QTest::newRow("unknown language") << false << false << QStringLiteral("Klingon") << QByteArray("0\n0\n0");
+    }
+    void writtenBytes()
+    {
+        QFETCH(bool, sound);
+        QFETCH(bool, printing);
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        // The user's folder is created on the way.
+        QVERIFY(preffile::write({sound, printing, language}));
+        QCOMPARE(readBytes(userFile()), bytes);
+        QCOMPARE(readBytes(sharedFile()), QByteArray("<missing>"));
+        QCOMPARE(QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {QStringLiteral("VUXCB1Pref")});
+    }
+
+    void writtenSettingsReadBack()
+    {
+        // A writable shared copy does not take the write away from the user's folder, so the
+        // next start reads what was written.
+        QVERIFY(writeBytes(sharedFile(), "1\n1\n1"));
+        QVERIFY(writeBytes(userFile(), "1\n1\n1"));
+        const preffile::Settings settings {false, false, kFrench};
+        QVERIFY(preffile::write(settings));
+        QCOMPARE(preffile::read(), std::optional(settings));
+        QCOMPARE(readBytes(sharedFile()), QByteArray("1\n1\n1"));
+    }
+
+    void sharedFolderWhenTheUsersCannotBeWritten()
+    {
+        // The user's folder would have to be made inside a plain file.
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("home/plain")), "x"));
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("home/plain/config")).toLocal8Bit());
+        const preffile::Settings settings {false, true, kSpanish};
+        QVERIFY(preffile::write(settings));
+        QCOMPARE(readBytes(sharedFile()), QByteArray("0\n1\n1"));
+        QCOMPARE(preffile::read(), std::optional(settings));
+    }
+
+    void nowhereToWrite()
+    {
+        QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("plain")), "x"));
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("plain/config")).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", m_dir->filePath(QStringLiteral("plain/xdg")).toLocal8Bit());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^VUX Coloring Book: the preferences could not be "
+                                               "saved .*this run only\\.$")));
+        QVERIFY(!preffile::write({true, false, kEnglish}));
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QVERIFY(writeBytes(userFile(), "0\n0\n1"));
+        QVERIFY(writeBytes(sharedFile(), "1\n1\n2"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved")));
+        {
+            // The disk takes two bytes of the five and then reports itself full.
+            FileSizeLimit limit(2);
+            QVERIFY(!preffile::write({true, false, kEnglish}));
+        }
+        QCOMPARE(readBytes(userFile()), QByteArray("0\n0\n1"));
+        QCOMPARE(readBytes(sharedFile()), QByteArray("1\n1\n2"));
+        // No half-written temporary file is left beside them.
+        QCOMPARE(QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(QFileInfo(sharedFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void windowLayout()
+    {
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QCOMPARE(w->size(), QSize(320, 236));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(w->Rectangle1()->geometry(), QRect(0, 0, 45, 286));
+        QCOMPARE(w->Rectangle1()->fillColor(), QColor(0xff, 0, 0));
+        QCOMPARE(w->CheckBox1()->geometry(), QRect(124, 24, 100, 20));
+        QCOMPARE(w->CheckBox2()->geometry(), QRect(124, 57, 153, 20));
+        QCOMPARE(w->gbLanguage()->geometry(), QRect(60, 95, 247, 121));
+        auto inWindow = [w](QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
+        QCOMPARE(inWindow(w->rbEnglish()), QRect(77, 124, 214, 20));
+        QCOMPARE(inWindow(w->rbFrench()), QRect(77, 154, 214, 20));
+        QCOMPARE(inWindow(w->rbSpanish()), QRect(77, 185, 214, 20));
+        QCOMPARE(w->rbFrench()->text(), QStringLiteral("French - French"));
+        // Tab order English, Spanish, French although French is shown in the middle.
+        QCOMPARE(w->rbEnglish()->nextInFocusChain(), w->rbSpanish());
+        QCOMPARE(w->rbSpanish()->nextInFocusChain(), w->rbFrench());
+        QCOMPARE(w->CheckBox1()->font().family(), QStringLiteral("Geneva"));
+    }
+
+    void windowTexts_data()
+    {
+        QTest::addColumn<QString>("opensIn");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("checked");
+        // Title, CheckBox1, CheckBox2, gbLanguage, rbEnglish, rbSpanish.
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << kEnglish << QStringList() << "rbEnglish"
+                                 << QStringList {"Preferences", "Sound", "Enable Printing", "Language",
+                                                 "English - Inglés", "Spanish- Español"};
+        QTest::newRow("Spanish") << kSpanish << QStringList() << "rbSpanish"
+                                 << QStringList {"Preferencias", "Sonido", "Impresión", "Lengua",
+                                                 "Inglés - English", "Español - Spanish"};
+        QTest::newRow("French") << kFrench << QStringList() << "rbFrench"
+                                << QStringList {"Préférences", "Audio", "Imprimer", "Langue",
+                                                "Anglais - English", "Espagnol - Spanish"};
+        QTest::newRow("unknown language opens English") << QString() << QStringList() << "rbEnglish"
+                                                        << QStringList {"Preferences", "Sound", "Enable Printing",
+                                                                        "Language", "English - Inglés",
+                                                                        "Spanish- Español"};
+        QTest::newRow("French chosen by its button")
+            << kEnglish << QStringList {"rbFrench"} << "rbFrench"
+            << QStringList {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"};
+        QTest::newRow("French, Spanish, French again")
+            << kFrench << QStringList {"rbSpanish", "rbFrench"} << "rbFrench"
+            << QStringList {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"};
+        QTest::newRow("Spanish chosen") << kFrench << QStringList {"rbSpanish"} << "rbSpanish"
+                                        << QStringList {"Preferencias", "Sonido", "Impresión", "Lengua",
+                                                        "Inglés - English", "Español - Spanish"};
+        QTest::newRow("English chosen") << kSpanish << QStringList {"rbEnglish"} << "rbEnglish"
+                                        << QStringList {"Preferences", "Sound", "Enable Printing", "Language",
+                                                        "English - Inglés", "Spanish- Español"};
+    }
+    void windowTexts()
+    {
+        QFETCH(QString, opensIn);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, checked);
+        QFETCH(QStringList, texts);
+        sLanguage = opensIn;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        for (const QString &name : clicks)
+            QTest::mouseClick(w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(w->findChild<QRadioButton *>(checked)->isChecked());
+        const QStringList shown {w->windowTitle(), w->CheckBox1()->text(), w->CheckBox2()->text(),
+                                 w->gbLanguage()->title(), w->rbEnglish()->text(), w->rbSpanish()->text()};
+        QCOMPARE(shown, texts);
+        QCOMPARE(w->rbFrench()->text(), QStringLiteral("French - French"));
+        // The button in front names the language.
+        const std::map<QString, QString> languages {
+            {"rbEnglish", kEnglish}, {"rbSpanish", kSpanish}, {"rbFrench", kFrench}};
+        QCOMPARE(sLanguage, languages.at(checked));
+        QVERIFY(w->bChanged);
+    }
+
+    void checkBoxesActAtOnce()
+    {
+        bSoundOn = true;
+        bPrintOK = false;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QVERIFY(w->CheckBox1()->isChecked());
+        QVERIFY(!w->CheckBox2()->isChecked());
+        QTest::mouseClick(w->CheckBox1(), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(!bSoundOn);
+        QTest::mouseClick(w->CheckBox2(), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(bPrintOK);
+        QCOMPARE(readBytes(userFile()), QByteArray("<missing>"));
+        // Changes made with the check boxes only are saved too.
+        closePreferences();
+        QCOMPARE(readBytes(userFile()), QByteArray("0\n1\n0"));
+    }
+
+    void oneWindowAtATime()
+    {
+        sLanguage = kSpanish;
+        wPreferences *first = openPreferences();
+        QVERIFY(first);
+        QTest::mouseClick(first->rbEnglish(), Qt::LeftButton, {}, QPoint(8, 10));
+        QCOMPARE(wPreferences::showWindow(), first);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Preferences"));
+        closePreferences();
+        QCOMPARE(wPreferences::instance(), nullptr);
+        // A new window runs its opening again.
+        sLanguage = kFrench;
+        wPreferences *second = openPreferences();
+        QVERIFY(second);
+        QCOMPARE(second->windowTitle(), QStringLiteral("Préférences"));
+    }
+
+    void closingRefreshesTheColouringWindowAndTheMenus_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("pageLabel");
+        QTest::addColumn<QString>("random");
+        QTest::addColumn<captions::Language>("captionLanguage");
+        QTest::addColumn<QString>("fileMenu");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Spanish") << QStringList {"rbSpanish"} << "Página 37 de 100" << "Azar"
+                                 << captions::Language::Spanish << "Arhivo" << QByteArray("1\n0\n1");
+        QTest::newRow("French") << QStringList {"rbFrench"} << "Page 37 de 100" << "Aléatoire"
+                                << captions::Language::French << "Fichier" << QByteArray("1\n0\n2");
+        QTest::newRow("Spanish, then English again")
+            << QStringList {"rbSpanish", "rbEnglish"} << "Page 37 of 100" << "Random"
+            << captions::Language::English << "File" << QByteArray("1\n0\n0");
+    }
+    void closingRefreshesTheColouringWindowAndTheMenus()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, pageLabel);
+        QFETCH(QString, random);
+        QFETCH(captions::Language, captionLanguage);
+        QFETCH(QString, fileMenu);
+        QFETCH(QByteArray, file);
+
+        const auto coloring = openColoringWindow();
+        auto *bar = qobject_cast<MenuBar *>(coloring->menuWidget());
+        QVERIFY(bar);
+        coloring->iPageNumber = 37;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        for (const QString &name : clicks)
+            QTest::mouseClick(w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
+
+        // Until the window closes, what is shown stays as it was.
+        QCOMPARE(coloring->stPage()->text(), QStringLiteral("Page 1 of 100"));
+        QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("File"));
+        QCOMPARE(bar->item(QStringLiteral("mHelp"))->text(), QStringLiteral("Help"));
+
+        closePreferences();
+        QCOMPARE(coloring->stPage()->text(), pageLabel);
+        QCOMPARE(coloring->BevelButton1()->text(), random);
+        QCOMPARE(coloring->stCaption()->text(), captions::text(37, captionLanguage));
+        QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), fileMenu);
+        QCOMPARE(readBytes(userFile()), file);
+    }
+
+    void closingLeavesAClosedColouringWindowAlone()
+    {
+        const auto coloring = openColoringWindow();
+        auto *bar = qobject_cast<MenuBar *>(coloring->menuWidget());
+        bColoringPagesIsOpen = false;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QTest::mouseClick(w->rbSpanish(), Qt::LeftButton, {}, QPoint(8, 10));
+        closePreferences();
+        QCOMPARE(coloring->stPage()->text(), QStringLiteral("Page 1 of 100"));
+        QCOMPARE(coloring->BevelButton1()->text(), QStringLiteral("Random"));
+        QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("Arhivo"));
+        QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n1"));
+    }
+
+    // Last: the real quit leaves the program quitting for good.
+    void quittingClosesThePreferencesWindowWhichSaves()
+    {
+        const auto coloring = openColoringWindow();
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QTest::mouseClick(w->rbFrench(), Qt::LeftButton, {}, QPoint(8, 10));
+        platform::setQuitHandler({});
+        qobject_cast<MenuBar *>(coloring->menuWidget())->choose(QStringLiteral("FileQuit"));
+        QVERIFY(platform::isQuitting());
+        QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n2"));
+        QVERIFY(!bColoringPagesIsOpen);
+        QTRY_COMPARE(wPreferences::instance(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestPrefs)
+#include "tst_prefs.moc"
