@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "aboutwindow.h"
+#include "effects.h"
 #include "helpwindow.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -57,6 +58,9 @@ void App::Event_Open()
     mRandomInstrument();
     sLanguage = QStringLiteral("English");
 
+    // A loader that fails has reported the damage and asked to quit: nothing further loads.
+    if (!(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound() && mLoadPageBackSound()))
+        return;
     mReadPrefFile();
 }
 

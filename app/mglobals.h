@@ -2,9 +2,12 @@
 // changes one refreshes what shows it. All start zeroed; App::Event_Open sets the start values.
 #pragma once
 
+#include "sound.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace mGlobals {
 
@@ -21,6 +24,12 @@ inline bool bCurrColorWinOpen = false;
 inline bool bDarkerWinOpen = false;
 inline bool bLighterCWinOpen = false;
 inline bool bPrintWinOpen = false;
+
+// The sound effects, loaded once at start-up; empty when the file is not a playable sound.
+inline std::unique_ptr<platform::Sound> sndStartProg;
+inline std::unique_ptr<platform::Sound> sndPageForward;
+inline std::unique_ptr<platform::Sound> sndRandom;
+inline std::unique_ptr<platform::Sound> sndPageBack;
 
 } // namespace mGlobals
 

@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "captions.h"
+#include "effects.h"
 #include "floodfill.h"
 #include "hintwindows.h"
 #include "menubar.h"
@@ -10,6 +11,7 @@
 #include "pageprint.h"
 #include "pagetexts.h"
 #include "palette.h"
+#include "speech.h"
 #include "system.h"
 #include "tones.h"
 
@@ -197,6 +199,7 @@ void wColoringPages::Event_Open()
 
     mLoadPicture();
     mSetCaption();
+    playStartUpSound();
     tones::attach(&m_notePlayer, &m_timer);
     info::closeSplashWindow();
 }
@@ -377,20 +380,24 @@ void wColoringPages::BevelButton1_Action()
     turnPage(PageButton::Random, old);
 }
 
-void wColoringPages::turnPage(PageButton button, int /*oldPage*/)
+void wColoringPages::turnPage(PageButton button, int oldPage)
 {
+    static constexpr PageTurn kTurns[] = {PageTurn::Previous, PageTurn::Next, PageTurn::Random};
     mSetPageTexts();
     mLoadPicture();
     mSetCaption();
     if (!mVerifyOrQuit(button))
         return;
     mRandomInstrument();
+    playPageTurnSound(kTurns[int(button)], oldPage, iPageNumber);
 }
 
 void wColoringPages::stCaption_MouseUp(int, int)
 {
     if (!bSoundOn)
         return;
+    // Read in the caption's own language, which is the interface language.
+    platform::speak(m_caption->text(), sLanguage);
 }
 
 void wColoringPages::Timer2_Action()

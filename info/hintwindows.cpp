@@ -3,6 +3,7 @@
 #include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
+#include "speech.h"
 #include "system.h"
 
 #include <QApplication>
@@ -65,8 +66,15 @@ HintWindow *&slot(Hint hint)
 
 } // namespace
 
-void speakHint(const QString &)
+void speakHint(const QString &text)
 {
+    platform::speak(text, QStringLiteral("English"));
+}
+
+QString spokenText(Hint hint)
+{
+    const HintRow &r = row(hint);
+    return QString::fromUtf8(r.spoken ? r.spoken : r.english);
 }
 
 HintWindow *hintWindow(Hint hint)
@@ -175,13 +183,27 @@ void HintWindow::Event_Open()
     } else {
         m_text->setText(QString::fromUtf8(r.english));
         if (bSoundOn)
-            speakHint(QString::fromUtf8(r.spoken ? r.spoken : r.english));
+            speakHint(spokenText(m_hint));
     }
 }
 
 void HintWindow::PushButton1_Action()
 {
+    const bool wasActive = isActiveWindow();
     close();
+    // Without a window manager, or with one that gives the focus only to the window under the
+    // pointer, the keyboard would go nowhere: hand it back to the window the hint came from, once
+    // this one is off the screen. A window manager that drops the focus as the focused window
+    // goes (evilwm does) may undo that, so ask once more a moment later if nothing of the program
+    // is active by then.
+    if (wasActive && m_returnTo && m_returnTo->isVisible()) {
+        auto giveBack = [to = m_returnTo] {
+            if (to && to->isVisible() && !QApplication::activeWindow())
+                to->activateWindow();
+        };
+        QTimer::singleShot(0, m_returnTo, giveBack);
+        QTimer::singleShot(kFocusRetryMs, m_returnTo, giveBack);
+    }
 }
 
 void HintWindow::paintEvent(QPaintEvent *)
@@ -217,19 +239,6 @@ void HintWindow::closeEvent(QCloseEvent *event)
     // Gone for every request from now on, though the object itself goes a little later.
     if (slot(m_hint) == this)
         slot(m_hint) = nullptr;
-    // Without a window manager, or with one that gives the focus only to the window under the
-    // pointer, the keyboard would go nowhere: hand it back to the window the hint came from.
-    // Asked once this window is off the screen; a window manager that drops the focus as the
-    // focused window goes (evilwm does) may undo the first request, so ask once more a moment
-    // later if nothing of the program is active by then.
-    if (isActiveWindow() && m_returnTo && m_returnTo->isVisible()) {
-        auto giveBack = [to = m_returnTo] {
-            if (to && to->isVisible() && !QApplication::activeWindow())
-                to->activateWindow();
-        };
-        QTimer::singleShot(0, m_returnTo, giveBack);
-        QTimer::singleShot(kFocusRetryMs, m_returnTo, giveBack);
-    }
     event->accept();
 }
 

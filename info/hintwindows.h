@@ -38,6 +38,8 @@ void closeHintsOnReturn(std::initializer_list<Hint> hints);
 class HintWindow;
 HintWindow *hintWindow(Hint hint);
 
+// What a hint window says aloud when it opens in English with sound on.
+QString spokenText(Hint hint);
 // Speaks a hint's text aloud in English. The only place the hint windows reach speech.
 void speakHint(const QString &text);
 

@@ -16,6 +16,11 @@ bool FolderItem::exists() const
     return isValid() && QFileInfo::exists(m_path);
 }
 
+bool FolderItem::isFolder() const
+{
+    return isValid() && QFileInfo(m_path).isDir();
+}
+
 FolderItem FolderItem::parent() const
 {
     if (!isValid())

@@ -18,6 +18,7 @@ public:
     QString path() const { return m_path; }
     bool isValid() const { return !m_path.isEmpty(); }
     bool exists() const;
+    bool isFolder() const;
     FolderItem parent() const;
     // A plain name only: a name that could climb out of this folder or into another one
     // yields an invalid item.

@@ -1,12 +1,37 @@
 #include "noteplayer.h"
 
+#include "audio.h"
+
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+enum MidiKind { NoteOff = 0, NoteOn = 1, ProgramChange = 2, AllNotesOff = 3 };
+}
+
+NotePlayer::NotePlayer()
+{
+    // The SoundFont loads in the background from now on, so the first note finds it ready.
+    audio::start();
+}
+
+NotePlayer::~NotePlayer()
+{
+    audio::detail::midi(AllNotesOff, 0, 0);
+}
 
 void NotePlayer::playNote(int note, int velocity)
 {
-    // Synthesis is not wired to an audio device yet: notes are tracked but silent.
-    if (velocity > 0)
+    note = std::clamp(note, 0, 127);
+    if (velocity > 0) {
         m_lastStarted = note;
+        // Instruments are numbered from 1, General MIDI programs from 0.
+        audio::detail::midi(ProgramChange, 0, std::clamp(m_instrument - 1, 0, 127));
+        audio::detail::midi(NoteOn, note, std::min(velocity, 127));
+    } else {
+        audio::detail::midi(NoteOff, note, 0);
+    }
 }
 
 } // namespace platform

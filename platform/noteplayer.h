@@ -1,5 +1,6 @@
-// Note synthesiser: General MIDI instruments (1-based numbers), notes started with velocity 127
-// and stopped with velocity 0.
+// Note synthesiser: General MIDI instruments (1-based numbers: 9 is a celesta, 12 a vibraphone),
+// notes started with velocity 127 and stopped with velocity 0. FluidSynth plays them through the
+// program's audio output; without a SoundFont they are silent.
 #pragma once
 
 namespace platform {
@@ -7,7 +8,9 @@ namespace platform {
 class NotePlayer
 {
 public:
-    NotePlayer() = default;
+    NotePlayer();
+    // Its notes stop with it.
+    ~NotePlayer();
     NotePlayer(const NotePlayer &) = delete;
     NotePlayer &operator=(const NotePlayer &) = delete;
 

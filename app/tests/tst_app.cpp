@@ -11,6 +11,23 @@
 
 #include <memory>
 
+namespace {
+// Start-up finds its sounds through the bundle's name, beside its own bundle: here that is
+// beside tst_app.app, where the real bundle is linked in.
+QString bundleBesideUs()
+{
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")).absolutePath()
+           + QStringLiteral("/VUX Coloring Book.app");
+}
+
+void linkTheBundle(bool present)
+{
+    QFile::remove(bundleBesideUs());
+    if (present)
+        QFile::link(qEnvironmentVariable("VUX_BUNDLE"), bundleBesideUs());
+}
+} // namespace
+
 class TestApp : public QObject
 {
     Q_OBJECT
@@ -28,8 +45,10 @@ private Q_SLOTS:
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
     }
+    void cleanupTestCase() { QFile::remove(bundleBesideUs()); }
     void init()
     {
+        linkTheBundle(true);
         m_messages.clear();
         m_quits = 0;
     }
@@ -57,8 +76,20 @@ private Q_SLOTS:
         QVERIFY(!bCurrColorWinOpen && !bDarkerWinOpen && !bLighterCWinOpen && !bPrintWinOpen);
         QCOMPARE(iTone, 0);
         QCOMPARE(iInstrument, 9);
+        QVERIFY(sndStartProg && sndPageForward && sndRandom && sndPageBack);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_quits, 0);
+    }
+
+    void aMissingBundleIsReportedOnceAndQuits()
+    {
+        for (auto *sound : {&sndStartProg, &sndPageForward, &sndRandom, &sndPageBack})
+            sound->reset();
+        linkTheBundle(false);
+        static_cast<App *>(qApp)->Event_Open();
+        QCOMPARE(m_messages, QStringList {QStringLiteral("Program resources damaged. [100C]")});
+        QCOMPARE(m_quits, 1);
+        QVERIFY(!sndStartProg && !sndPageForward && !sndRandom && !sndPageBack);
     }
 
     void systemVersionCheck_data()

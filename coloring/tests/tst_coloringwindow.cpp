@@ -1,10 +1,12 @@
 #include "coloringwindow.h"
 #include "fixtures.h"
+#include "listen.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "system.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -253,6 +255,62 @@ private Q_SLOTS:
         QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), tones.last());
         QCOMPARE(w->NotePlayer1()->instrument(), 9);
         QTRY_VERIFY(!w->Timer2()->isActive());
+    }
+
+    void aRequestedNoteSoundsAtTheNextTickForOneTick_data()
+    {
+        QTest::addColumn<bool>("soundOn");
+        QTest::newRow("sound on") << true;
+        QTest::newRow("sound off") << false;
+    }
+    void aRequestedNoteSoundsAtTheNextTickForOneTick()
+    {
+        QFETCH(bool, soundOn);
+        bSoundOn = soundOn;
+        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        const auto w = open();
+        iTone = 80; // a click lower down than the last one plays 79, G5
+        QTest::qWait(300); // earlier tests' notes die away
+        platform::audio::Capture capture;
+        const auto clicked = platform::audio::Capture::Clock::now();
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(40, 300));
+        QTest::qWait(1200);
+        const std::vector<float> s = capture.samples();
+        const std::size_t onset = capture.firstAudible(0.01f);
+        if (!soundOn) {
+            QCOMPARE(onset, platform::audio::Capture::npos);
+            return;
+        }
+        QVERIFY(onset != platform::audio::Capture::npos);
+        // Not inside the click's handler: at the timer's next tick, 100 ms on.
+        const double ms = std::chrono::duration<double, std::milli>(capture.timeOfFrame(onset) - clicked).count();
+        QVERIFY2(ms >= 80 && ms < 400, qPrintable(QString::number(ms)));
+        QCOMPARE(listen::loudest(s, onset, 4800, {740, 784, 831}), 784);
+        // Silenced at the tick after: the celesta is cut off, not left to ring on.
+        std::size_t last = onset;
+        for (std::size_t f = onset; f < s.size() / 2; ++f)
+            if (std::abs(s[f * 2]) > 0.01f)
+                last = f;
+        QVERIFY2(last - onset < std::size_t(listen::kRate) / 2, qPrintable(QString::number(last - onset)));
+    }
+
+    void startUpSoundAtOpening_data()
+    {
+        QTest::addColumn<bool>("soundOn");
+        QTest::newRow("sound on") << true;
+        QTest::newRow("sound off") << false;
+    }
+    void startUpSoundAtOpening()
+    {
+        QFETCH(bool, soundOn);
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("start.wav"), listen::wav(0.5, 800)));
+        sndStartProg = platform::Sound::open(dir.filePath("start.wav"));
+        bSoundOn = soundOn;
+        const auto w = open();
+        QCOMPARE(sndStartProg->isPlaying(), soundOn);
+        QCOMPARE(sndStartProg->volume(), soundOn ? 90 : 100);
+        sndStartProg.reset();
     }
 
     void soundOffLeavesTheToneAlone()

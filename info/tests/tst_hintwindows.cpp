@@ -1,6 +1,7 @@
 #include "hintwindows.h"
 #include "infofixtures.h"
 #include "mglobals.h"
+#include "speech.h"
 #include "system.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ private Q_SLOTS:
     {
         sTheFont = QStringLiteral("Geneva");
         sLanguage = QStringLiteral("English");
-        bSoundOn = true;
+        bSoundOn = false;
     }
 
     void cleanup()
@@ -134,6 +135,44 @@ private Q_SLOTS:
         QVERIFY2(needed.height() <= textGeometry.height(), qPrintable(QString::number(needed.height())));
     }
 
+    void speechOnlyInEnglishWithSoundOn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("soundOn");
+        QTest::addColumn<bool>("speaks");
+        QTest::newRow("English, sound on") << "English" << true << true;
+        QTest::newRow("English, sound off") << "English" << false << false;
+        QTest::newRow("Spanish") << "Spanish" << true << false;
+        QTest::newRow("French") << "French" << true << false;
+    }
+    void speechOnlyInEnglishWithSoundOn()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, soundOn);
+        QFETCH(bool, speaks);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 15000);
+        sLanguage = language;
+        bSoundOn = soundOn;
+        info::showHint(Hint::Lighter);
+        QCOMPARE(platform::isSpeaking(), speaks);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 15000);
+        // Asked again while open: nothing is said again.
+        info::showHint(Hint::Lighter);
+        QVERIFY(!platform::isSpeaking());
+    }
+
+    void spokenTexts()
+    {
+        QCOMPARE(info::spokenText(Hint::CurrentColor), QStringLiteral("This circle displays the currently selected color."));
+        QCOMPARE(info::spokenText(Hint::Darker),
+                 QStringLiteral("Tap the D key on your keyboard to DARKEN the currently selected color."));
+        QCOMPARE(info::spokenText(Hint::Lighter),
+                 QStringLiteral("Tap the L key on your keyboard to LIGHTEN the currently selected color."));
+        // The label shows the shortcut; the voice says it in words.
+        QCOMPARE(info::spokenText(Hint::Print),
+                 QStringLiteral("Printing has not been enabled.  Press control plus H for more info."));
+    }
+
     void secondRequestRaisesTheSameWindow()
     {
         info::showHint(Hint::Darker);
@@ -164,7 +203,11 @@ private Q_SLOTS:
     void okAndReturnClose()
     {
         QFETCH(bool, byKey);
-        info::showHint(Hint::Lighter);
+        QWidget opener;
+        opener.show();
+        opener.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        info::showHint(Hint::Lighter, &opener);
         QPointer<info::HintWindow> w = info::hintWindow(Hint::Lighter);
         QVERIFY(QTest::qWaitForWindowActive(w));
         if (byKey)
@@ -174,6 +217,8 @@ private Q_SLOTS:
         QVERIFY(!bLighterCWinOpen);
         QVERIFY(!info::hintWindow(Hint::Lighter));
         QTRY_VERIFY(w.isNull());
+        // The keyboard goes back to the window the hint came from.
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
         // Coming back to a window afterwards opens nothing.
         info::closeHintsOnReturn({Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print});
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wLighterMsg")), 0);

@@ -1,0 +1,473 @@
+#include "audio.h"
+
+#include <SDL2/SDL.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace platform::audio {
+
+struct Capture::Data
+{
+    std::mutex lock;
+    std::vector<float> samples;
+    std::vector<Clock::time_point> blockTimes; // one per kBlockFrames-aligned block handed over
+    std::vector<std::size_t> blockStarts;
+};
+
+namespace {
+
+// Debian's General MIDI SoundFonts, the small one first.
+constexpr const char *kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                       "/usr/share/sounds/sf2/default-GM.sf2",
+                                       "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+// FluidSynth's own default (0.2) is far quieter than the effects.
+constexpr double kSynthGain = 2.0;
+// A stopped note dies away in a quarter of its SoundFont release (-2400 timecents): the notes
+// follow the child's clicks instead of ringing on into the next ones.
+constexpr float kReleaseOffset = -2400.0f;
+constexpr float kSpeechGain = 0.9f;
+// A cut utterance fades out over 8 ms instead of clicking.
+constexpr std::size_t kSpeechFadeFrames = kRate * 8 / 1000;
+// Longer speech than this is dropped rather than held in memory.
+constexpr std::size_t kSpeechMaxFrames = std::size_t(kRate) * 120;
+
+struct Voice
+{
+    std::shared_ptr<const Pcm> pcm;
+    std::shared_ptr<SoundState> state;
+    std::shared_ptr<detail::VoiceRequest> then;
+    std::size_t position = 0;
+    int startOffset = 0; // frames into the current block where a chained voice begins
+};
+
+struct MidiEvent
+{
+    int kind, key, value;
+};
+
+enum class DeviceState { Closed, Opening, Playing, Failed };
+
+struct Mixer
+{
+    ~Mixer() { shutdown(); }
+
+    // Guards everything the audio thread shares with the others.
+    std::mutex lock;
+    std::vector<Voice> voices;
+    std::vector<MidiEvent> events;
+    std::vector<MidiEvent> eventsInUse; // audio thread only
+    fluid_settings_t *settings = nullptr;
+    fluid_synth_t *synth = nullptr;
+    std::deque<float> speech;
+    unsigned long long speechGeneration = 0;
+    std::vector<std::shared_ptr<Capture::Data>> captures;
+    std::size_t capturedFrames = 0;
+
+    // Guards the device's life.
+    std::mutex stateLock;
+    std::condition_variable stateChanged;
+    DeviceState state = DeviceState::Closed;
+    bool prepared = false; // the opener has finished all its work
+    std::string driver;
+    SDL_AudioDeviceID device = 0;
+    bool subsystemInitialised = false;
+    bool audioInitialisedByHand = false;
+    std::thread opener;
+};
+
+Mixer &mixer()
+{
+    static Mixer m;
+    return m;
+}
+
+void silentAlsa(const char *, int, const char *, int, const char *, ...) { }
+
+// ALSA writes its complaints about a missing sound card straight to stderr; the program runs
+// silently instead. SDL loads the same library later and finds the handler in place.
+void quietAlsa()
+{
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa)
+        return;
+    using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(silentAlsa);
+}
+
+void mixVoices(Mixer &m, float *out, int frames)
+{
+    std::vector<Voice> started;
+    for (std::size_t i = 0; i < m.voices.size();) {
+        Voice &v = m.voices[i];
+        const float gain = v.state->gain.load(std::memory_order_relaxed);
+        const std::size_t total = v.pcm->frames();
+        const int offset = std::exchange(v.startOffset, 0);
+        const std::size_t n = std::min<std::size_t>(std::size_t(frames - offset), total - v.position);
+        const float *src = v.pcm->samples.data() + v.position * kChannels;
+        float *dst = out + std::size_t(offset) * kChannels;
+        for (std::size_t k = 0; k < n * kChannels; ++k)
+            dst[k] += src[k] * gain;
+        v.position += n;
+        if (v.position < total) {
+            ++i;
+            continue;
+        }
+        // Ended inside this block: what follows it starts on the very next frame.
+        if (v.then && v.then->pcm && v.then->pcm->frames() > 0) {
+            v.then->state->sounding.fetch_add(1);
+            Voice next {v.then->pcm, v.then->state, {}, 0, offset + int(n)};
+            if (next.startOffset < frames)
+                started.push_back(std::move(next));
+            else
+                m.voices.push_back(std::move(next)); // starts with the next block
+        }
+        v.state->sounding.fetch_sub(1);
+        m.voices[i] = std::move(m.voices.back());
+        m.voices.pop_back();
+    }
+    if (!started.empty()) {
+        const std::size_t first = m.voices.size();
+        for (Voice &v : started)
+            m.voices.push_back(std::move(v));
+        // Mix the newcomers' part of this block; the others are done with it.
+        std::vector<Voice> rest(std::make_move_iterator(m.voices.begin()),
+                                std::make_move_iterator(m.voices.begin() + long(first)));
+        m.voices.erase(m.voices.begin(), m.voices.begin() + long(first));
+        mixVoices(m, out, frames);
+        for (Voice &v : rest)
+            m.voices.push_back(std::move(v));
+    }
+}
+
+void mixSpeech(Mixer &m, float *out, int frames)
+{
+    const std::size_t n = std::min<std::size_t>(std::size_t(frames), m.speech.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const float s = m.speech[k] * kSpeechGain;
+        out[k * 2] += s;
+        out[k * 2 + 1] += s;
+    }
+    m.speech.erase(m.speech.begin(), m.speech.begin() + long(n));
+}
+
+void SDLCALL render(void *, Uint8 *stream, int length)
+{
+    Mixer &m = mixer();
+    auto *out = reinterpret_cast<float *>(stream);
+    const int frames = length / int(sizeof(float) * kChannels);
+    std::fill(out, out + std::size_t(frames) * kChannels, 0.0f);
+
+    fluid_synth_t *synth = nullptr;
+    {
+        std::lock_guard guard(m.lock);
+        m.eventsInUse.swap(m.events);
+        m.events.clear();
+        synth = m.synth;
+    }
+    if (synth) {
+        for (const MidiEvent &e : m.eventsInUse) {
+            switch (e.kind) {
+            case 0: fluid_synth_noteoff(synth, 0, e.key); break;
+            case 1: fluid_synth_noteon(synth, 0, e.key, e.value); break;
+            case 2: fluid_synth_program_change(synth, 0, e.value); break;
+            case 3: fluid_synth_all_notes_off(synth, 0); break;
+            }
+        }
+        fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+    }
+    m.eventsInUse.clear();
+
+    std::lock_guard guard(m.lock);
+    mixVoices(m, out, frames);
+    mixSpeech(m, out, frames);
+    for (std::size_t k = 0; k < std::size_t(frames) * kChannels; ++k)
+        out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    if (!m.captures.empty()) {
+        const auto now = Capture::Clock::now();
+        for (const auto &c : m.captures) {
+            std::lock_guard cg(c->lock);
+            c->blockStarts.push_back(c->samples.size() / kChannels);
+            c->blockTimes.push_back(now);
+            c->samples.insert(c->samples.end(), out, out + std::size_t(frames) * kChannels);
+        }
+    }
+}
+
+SDL_AudioDeviceID openDevice()
+{
+    SDL_AudioSpec want {};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kBlockFrames;
+    want.callback = render;
+    // No changes allowed: SDL converts to whatever the device wants, so the mixer has one format.
+    return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+}
+
+void loadSoundFont(Mixer &m)
+{
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, nullptr, nullptr);
+    const char *path = nullptr;
+    for (const char *candidate : kSoundFonts)
+        if (SDL_RWops *probe = SDL_RWFromFile(candidate, "rb")) {
+            SDL_RWclose(probe);
+            path = candidate;
+            break;
+        }
+    if (!path)
+        return;
+    fluid_settings_t *settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fluid_settings_setnum(settings, "synth.gain", kSynthGain);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.polyphony", 64);
+    // Only the audio thread touches the synth once it is attached.
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid_synth_t *synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, path, 1) == FLUID_FAILED) {
+        if (synth)
+            delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        return;
+    }
+    fluid_synth_set_gen(synth, 0, GEN_VOLENVRELEASE, kReleaseOffset);
+    std::lock_guard guard(m.lock);
+    m.settings = settings;
+    m.synth = synth;
+}
+
+void prepare(Mixer &m)
+{
+    // Background work at the lowest priority: on a busy machine the window's first paint comes
+    // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+    quietAlsa();
+    SDL_AudioDeviceID device = 0;
+    bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool byHand = false;
+    if (subsystem)
+        device = openDevice();
+    if (!device) {
+        // No sound card: SDL never chooses its dummy driver by itself.
+        if (subsystem)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem = false;
+        byHand = SDL_AudioInit("dummy") == 0;
+        if (byHand)
+            device = openDevice();
+    }
+    {
+        std::lock_guard guard(m.stateLock);
+        m.device = device;
+        m.subsystemInitialised = subsystem;
+        m.audioInitialisedByHand = byHand;
+        m.driver = device && SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+        m.state = device ? DeviceState::Playing : DeviceState::Failed;
+    }
+    if (device) {
+        SDL_PauseAudioDevice(device, 0);
+    } else {
+        std::lock_guard guard(m.lock);
+        for (Voice &v : m.voices)
+            v.state->sounding.fetch_sub(1);
+        m.voices.clear();
+    }
+    m.stateChanged.notify_all();
+
+    if (device) {
+        loadSoundFont(m);
+        detail::warmUpSpeech();
+    }
+    {
+        std::lock_guard guard(m.stateLock);
+        m.prepared = true;
+    }
+    m.stateChanged.notify_all();
+}
+
+} // namespace
+
+void start()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.stateLock);
+    if (m.state != DeviceState::Closed)
+        return;
+    m.state = DeviceState::Opening;
+    m.prepared = false;
+    // Hints first, before any other thread calls into SDL. SDL must leave Ctrl+C to the program,
+    // and a WAV file cut short is refused rather than half played.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    detail::prepareSpeech();
+    m.opener = std::thread([&m] { prepare(m); });
+}
+
+bool waitUntilReady(std::chrono::milliseconds timeout)
+{
+    start();
+    Mixer &m = mixer();
+    std::unique_lock guard(m.stateLock);
+    m.stateChanged.wait_for(guard, timeout, [&m] { return m.prepared || m.state == DeviceState::Closed; });
+    return m.state == DeviceState::Playing;
+}
+
+std::string driverName()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.stateLock);
+    return m.driver;
+}
+
+bool notesAvailable()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    return m.synth != nullptr;
+}
+
+void shutdown()
+{
+    Mixer &m = mixer();
+    if (m.opener.joinable())
+        m.opener.join();
+    detail::stopSpeech();
+    std::lock_guard guard(m.stateLock);
+    if (m.device)
+        SDL_CloseAudioDevice(m.device); // waits for the audio thread
+    if (m.subsystemInitialised)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else if (m.audioInitialisedByHand)
+        SDL_AudioQuit();
+    m.device = 0;
+    m.subsystemInitialised = m.audioInitialisedByHand = false;
+    m.driver.clear();
+    m.state = DeviceState::Closed;
+    m.prepared = false;
+    std::lock_guard mixGuard(m.lock);
+    for (Voice &v : m.voices)
+        v.state->sounding.fetch_sub(1);
+    m.voices.clear();
+    m.events.clear();
+    m.speech.clear();
+    if (m.synth)
+        delete_fluid_synth(m.synth);
+    if (m.settings)
+        delete_fluid_settings(m.settings);
+    m.synth = nullptr;
+    m.settings = nullptr;
+}
+
+namespace detail {
+
+bool deviceUsable()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.stateLock);
+    return m.state == DeviceState::Opening || m.state == DeviceState::Playing;
+}
+
+void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
+{
+    if (!voice.pcm || voice.pcm->frames() == 0 || !deviceUsable())
+        return;
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    voice.state->sounding.fetch_add(1);
+    m.voices.push_back(Voice {std::move(voice.pcm), std::move(voice.state), std::move(then), 0, 0});
+}
+
+void midi(int kind, int key, int value)
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    if (m.synth) // without a SoundFont notes are silent
+        m.events.push_back({kind, key, value});
+}
+
+void beginSpeech(unsigned long long generation)
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    m.speechGeneration = generation;
+    const std::size_t keep = std::min(kSpeechFadeFrames, m.speech.size());
+    m.speech.resize(keep);
+    for (std::size_t k = 0; k < keep; ++k)
+        m.speech[k] *= 1.0f - float(k + 1) / float(keep + 1);
+}
+
+void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    if (generation != m.speechGeneration || m.speech.size() + frames > kSpeechMaxFrames)
+        return;
+    m.speech.insert(m.speech.end(), mono, mono + frames);
+}
+
+bool speechSounding()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    return !m.speech.empty();
+}
+
+} // namespace detail
+
+Capture::Capture() : m_data(std::make_shared<Data>())
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    m.captures.push_back(m_data);
+}
+
+Capture::~Capture()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.lock);
+    std::erase(m.captures, m_data);
+}
+
+std::vector<float> Capture::samples() const
+{
+    std::lock_guard guard(m_data->lock);
+    return m_data->samples;
+}
+
+Capture::Clock::time_point Capture::timeOfFrame(std::size_t frame) const
+{
+    std::lock_guard guard(m_data->lock);
+    if (m_data->blockStarts.empty())
+        return {};
+    const auto it = std::upper_bound(m_data->blockStarts.begin(), m_data->blockStarts.end(), frame);
+    const std::size_t block = std::size_t(std::max<long>(0, long(it - m_data->blockStarts.begin()) - 1));
+    const auto offset = std::chrono::nanoseconds(
+        (long long)(frame - m_data->blockStarts[block]) * 1000000000LL / kRate);
+    return m_data->blockTimes[block] + offset;
+}
+
+std::size_t Capture::firstAudible(float threshold, std::size_t from) const
+{
+    std::lock_guard guard(m_data->lock);
+    const std::size_t frames = m_data->samples.size() / kChannels;
+    for (std::size_t f = from; f < frames; ++f)
+        if (std::abs(m_data->samples[f * 2]) > threshold || std::abs(m_data->samples[f * 2 + 1]) > threshold)
+            return f;
+    return npos;
+}
+
+} // namespace platform::audio

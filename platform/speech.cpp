@@ -1,0 +1,237 @@
+#include "speech.h"
+
+#include "audio.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// espeak-ng keeps global state and is not re-entrant: this one thread owns it from its
+// initialisation to its end.
+struct Job
+{
+    std::string text;
+    std::string voice;
+    unsigned long long generation = 0;
+};
+
+// A little slower than espeak's 175 words a minute: the listeners are learning to read.
+constexpr int kWordsPerMinute = 150;
+
+struct Worker
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread thread;
+    std::optional<Job> job;
+    bool stopping = false;
+    bool busy = false;
+    std::atomic<unsigned long long> generation {0};
+
+    // Worker thread only.
+    bool initialised = false;
+    bool unavailable = false;
+    int inputRate = 22050;
+    std::string voice;
+};
+
+Worker &worker()
+{
+    // Never destroyed: the audio side stops it at shutdown, whatever the order of static ends.
+    static Worker *w = new Worker;
+    return *w;
+}
+
+const char *voiceFor(const QString &language)
+{
+    if (language == QLatin1String("Spanish"))
+        return "es";
+    if (language == QLatin1String("French"))
+        return "fr";
+    return "en-us";
+}
+
+// Linear interpolation from espeak's rate up to the mixer's, carried across chunks.
+struct Resampler
+{
+    double step = 1.0;
+    double position = 1.0; // in input samples, counted from `last`
+    float last = 0.0f;
+    std::vector<float> out;
+
+    void run(const short *in, int count)
+    {
+        out.clear();
+        auto at = [&](long i) { return i == 0 ? last : float(in[i - 1]) / 32768.0f; };
+        while (position < double(count)) {
+            const long i = long(position);
+            const float f = float(position - double(i));
+            out.push_back(at(i) * (1.0f - f) + at(i + 1) * f);
+            position += step;
+        }
+        position -= double(count);
+        if (count > 0)
+            last = float(in[count - 1]) / 32768.0f;
+    }
+};
+
+struct Utterance
+{
+    unsigned long long generation;
+    Resampler resampler;
+};
+
+int synthesised(short *wav, int count, espeak_EVENT *events)
+{
+    auto *u = static_cast<Utterance *>(events ? events->user_data : nullptr);
+    if (!u)
+        return 0;
+    if (u->generation != worker().generation.load())
+        return 1; // a newer text is waiting: stop this one
+    if (wav && count > 0) {
+        u->resampler.run(wav, count);
+        audio::detail::pushSpeech(u->generation, u->resampler.out.data(), u->resampler.out.size());
+    }
+    return 0;
+}
+
+void initialise(Worker &w)
+{
+    w.initialised = true;
+    // Without its data espeak-ng would end the process; here speech just stays silent.
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) {
+        w.unavailable = true;
+        return;
+    }
+    w.inputRate = rate;
+    espeak_SetSynthCallback(synthesised);
+}
+
+bool useVoice(Worker &w, const std::string &voice)
+{
+    if (w.voice == voice)
+        return true;
+    if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+        return false;
+    espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    w.voice = voice;
+    return true;
+}
+
+void run(Worker &w)
+{
+    for (;;) {
+        std::optional<Job> job;
+        {
+            std::unique_lock guard(w.lock);
+            w.busy = false;
+            w.wake.wait(guard, [&w] { return w.stopping || w.job; });
+            if (w.stopping)
+                break;
+            job = std::move(w.job);
+            w.job.reset();
+            w.busy = true;
+        }
+        if (!w.initialised)
+            initialise(w);
+        if (w.unavailable || !useVoice(w, job->voice) || job->text.empty())
+            continue;
+        Utterance u {job->generation, {}};
+        u.resampler.step = double(w.inputRate) / audio::kRate;
+        espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                     nullptr, &u);
+        // The last input sample still owes its share of interpolated frames.
+        const short silence = 0;
+        u.resampler.run(&silence, 1);
+        audio::detail::pushSpeech(u.generation, u.resampler.out.data(), u.resampler.out.size());
+    }
+    if (w.initialised && !w.unavailable)
+        espeak_Terminate();
+    w.initialised = w.unavailable = false;
+    w.voice.clear();
+}
+
+void ensureThread(Worker &w)
+{
+    // Called with w.lock held.
+    if (!w.thread.joinable())
+        w.thread = std::thread([&w] { run(w); });
+}
+
+} // namespace
+
+void speak(const QString &text, const QString &language)
+{
+    audio::start();
+    Worker &w = worker();
+    const unsigned long long generation = w.generation.fetch_add(1) + 1;
+    audio::detail::beginSpeech(generation);
+    std::lock_guard guard(w.lock);
+    w.job = Job {text.toStdString(), voiceFor(language), generation};
+    ensureThread(w);
+    w.wake.notify_one();
+}
+
+bool isSpeaking()
+{
+    Worker &w = worker();
+    {
+        std::lock_guard guard(w.lock);
+        if (w.busy || w.job)
+            return true;
+    }
+    return audio::detail::speechSounding();
+}
+
+namespace audio::detail {
+
+void prepareSpeech()
+{
+    Worker &w = worker();
+    std::lock_guard guard(w.lock);
+    ensureThread(w);
+}
+
+void warmUpSpeech()
+{
+    // The engine loads its data and the English voice now, so that the first caption clicked
+    // is read without that delay.
+    Worker &w = worker();
+    std::lock_guard guard(w.lock);
+    if (!w.job)
+        w.job = Job {std::string(), "en-us", w.generation.load()};
+    ensureThread(w);
+    w.wake.notify_one();
+}
+
+void stopSpeech()
+{
+    Worker &w = worker();
+    {
+        std::lock_guard guard(w.lock);
+        w.stopping = true;
+        w.job.reset();
+    }
+    w.wake.notify_one();
+    if (w.thread.joinable())
+        w.thread.join();
+    std::lock_guard guard(w.lock);
+    w.stopping = false;
+    w.busy = false;
+    w.thread = std::thread();
+}
+
+} // namespace audio::detail
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "effects.h"
+
+#include "mglobals.h"
+#include "system.h"
+
+#include <array>
+#include <memory>
+
+namespace effects {
+
+platform::FolderItem applicationFolder()
+{
+    // executable -> MacOS -> Contents -> the bundle -> the folder holding it
+    return platform::FolderItem::executable().parent().parent().parent().parent();
+}
+
+} // namespace effects
+
+namespace {
+
+struct Effect
+{
+    std::unique_ptr<platform::Sound> *global;
+    const char *fileName;
+    char letter;
+};
+
+bool fail(int check, char letter, const char *suffix = "")
+{
+    platform::messageBox(QStringLiteral("Program resources damaged. [%1%2%3]")
+                             .arg(check)
+                             .arg(QLatin1Char(letter))
+                             .arg(QLatin1String(suffix)));
+    platform::quitApplication();
+    return false;
+}
+
+bool load(const Effect &effect, const platform::FolderItem &folder)
+{
+    platform::FolderItem bundle;
+    for (int attempt = 0; attempt < effects::kBundleAttempts && !bundle.exists(); ++attempt)
+        bundle = folder.child(QLatin1String(effects::kBundleName));
+    if (!bundle.exists()) {
+        return fail(100, effect.letter);
+    }
+    const platform::FolderItem contents = bundle.child(QStringLiteral("Contents"));
+    if (!contents.exists()) {
+        return fail(101, effect.letter);
+    }
+    const platform::FolderItem resources = contents.child(QStringLiteral("Resources"));
+    if (!resources.exists()) {
+        return fail(102, effect.letter);
+    }
+    // Only a folder has children: a file called Resources leaves no item to form.
+    const platform::FolderItem file =
+        resources.isFolder() ? resources.child(QLatin1String(effect.fileName)) : platform::FolderItem();
+    if (!file.isValid()) {
+        return fail(103, effect.letter, ".1");
+    }
+    if (!file.exists()) {
+        return fail(103, effect.letter, ".2");
+    }
+    *effect.global = platform::Sound::open(file);
+    return true;
+}
+
+// Plays one effect if sound is on and the effect loaded.
+void play(const std::unique_ptr<platform::Sound> &sound, int volume)
+{
+    if (!bSoundOn || !sound)
+        return;
+    sound->setVolume(volume);
+    sound->play();
+}
+
+} // namespace
+
+bool mLoadStartProgSound(const platform::FolderItem &folder)
+{
+    return load({&sndStartProg, "dSound.wav", 'C'}, folder);
+}
+
+bool mLoadPageForwardSound(const platform::FolderItem &folder)
+{
+    return load({&sndPageForward, "cSound.wav", 'F'}, folder);
+}
+
+bool mLoadRandomSound(const platform::FolderItem &folder)
+{
+    return load({&sndRandom, "eSound.wav", 'E'}, folder);
+}
+
+bool mLoadPageBackSound(const platform::FolderItem &folder)
+{
+    return load({&sndPageBack, "bSound.wav", 'D'}, folder);
+}
+
+void playStartUpSound()
+{
+    play(sndStartProg, 90);
+}
+
+void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
+{
+    if (!bSoundOn)
+        return;
+    switch (turn) {
+    case PageTurn::Previous: play(sndPageBack, 100); return;
+    case PageTurn::Next: play(sndPageForward, 100); return;
+    case PageTurn::Random: break;
+    }
+    const std::unique_ptr<platform::Sound> &direction = newPage > oldPage ? sndPageForward : sndPageBack;
+    if (!sndRandom) {
+        play(direction, 100);
+        return;
+    }
+    // The random sound is heard whole and the sweep follows on the frame it ends; the mixer
+    // chains them, so nothing here waits for it.
+    if (!direction) {
+        sndRandom->play();
+        return;
+    }
+    direction->setVolume(100);
+    sndRandom->playThen(*direction);
+}

@@ -1,0 +1,253 @@
+#include "effects.h"
+#include "listen.h"
+#include "mglobals.h"
+#include "system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::audio::Capture;
+
+namespace {
+const QStringList kFiles = {"dSound.wav", "cSound.wav", "eSound.wav", "bSound.wav"};
+
+QString damaged(const char *code)
+{
+    return QStringLiteral("Program resources damaged. [%1]").arg(QLatin1String(code));
+}
+
+void unload()
+{
+    for (auto *sound : {&sndStartProg, &sndPageForward, &sndRandom, &sndPageBack})
+        sound->reset();
+}
+
+// Which sounds are loaded, by the letter of their message codes, in loading order.
+QString loaded()
+{
+    QString letters;
+    if (sndStartProg)
+        letters += 'C';
+    if (sndPageForward)
+        letters += 'F';
+    if (sndRandom)
+        letters += 'E';
+    if (sndPageBack)
+        letters += 'D';
+    return letters;
+}
+} // namespace
+
+class TestEffects : public QObject
+{
+    Q_OBJECT
+    QStringList m_messages;
+    int m_quits = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::setMessageHandler([this](const QString &text) { m_messages << text; });
+        platform::setQuitHandler([this] { ++m_quits; });
+        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+    }
+    void init()
+    {
+        m_messages.clear();
+        m_quits = 0;
+        bSoundOn = true;
+        unload();
+    }
+    void cleanupTestCase()
+    {
+        unload();
+        platform::audio::shutdown();
+    }
+
+    void loadersFollowTheBundle_data()
+    {
+        QTest::addColumn<QString>("bundle");      // the bundle folder's name
+        QTest::addColumn<QString>("contents");    // "folder", or "none"
+        QTest::addColumn<QString>("resources");   // "folder", "file" or "none"
+        QTest::addColumn<QStringList>("missing"); // sound files left out
+        QTest::addColumn<QStringList>("junk");    // sound files that are not sounds
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("sounds");      // loaded, by code letter
+
+        const QString name = effects::kBundleName;
+        QTest::newRow("installed") << name << "folder" << "folder" << QStringList() << QStringList()
+                                   << QStringList() << "CFED";
+        QTest::newRow("bundle renamed") << "VUX Coloring Book copy.app" << "folder" << "folder" << QStringList()
+                                        << QStringList() << QStringList {damaged("100C")} << "";
+        QTest::newRow("bundle name in other case") << "vux coloring book.app" << "folder" << "folder"
+                                                   << QStringList() << QStringList()
+                                                   << QStringList {damaged("100C")} << "";
+        QTest::newRow("no Contents") << name << "none" << "none" << QStringList() << QStringList()
+                                     << QStringList {damaged("101C")} << "";
+        QTest::newRow("no Resources") << name << "folder" << "none" << QStringList() << QStringList()
+                                      << QStringList {damaged("102C")} << "";
+        QTest::newRow("Resources is a file") << name << "folder" << "file" << QStringList() << QStringList()
+                                             << QStringList {damaged("103C.1")} << "";
+        QTest::newRow("no start-up sound") << name << "folder" << "folder" << QStringList {"dSound.wav"}
+                                           << QStringList() << QStringList {damaged("103C.2")} << "";
+        QTest::newRow("no page-forward sound") << name << "folder" << "folder" << QStringList {"cSound.wav"}
+                                               << QStringList() << QStringList {damaged("103F.2")} << "C";
+        QTest::newRow("no random sound") << name << "folder" << "folder" << QStringList {"eSound.wav"}
+                                         << QStringList() << QStringList {damaged("103E.2")} << "CF";
+        QTest::newRow("no page-back sound") << name << "folder" << "folder" << QStringList {"bSound.wav"}
+                                            << QStringList() << QStringList {damaged("103D.2")} << "CFE";
+        QTest::newRow("two missing: the first is reported")
+            << name << "folder" << "folder" << QStringList {"bSound.wav", "eSound.wav"} << QStringList()
+            << QStringList {damaged("103E.2")} << "CF";
+        QTest::newRow("random sound not a sound") << name << "folder" << "folder" << QStringList()
+                                                  << QStringList {"eSound.wav"} << QStringList() << "CFD";
+        QTest::newRow("nothing playable") << name << "folder" << "folder" << QStringList() << kFiles
+                                          << QStringList() << "";
+    }
+    void loadersFollowTheBundle()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QString, contents);
+        QFETCH(QString, resources);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, junk);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, sounds);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString real = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        const QString root = dir.filePath(bundle);
+        QVERIFY(QDir().mkpath(root));
+        if (contents == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/Contents")));
+        const QString res = root + QStringLiteral("/Contents/Resources");
+        if (resources == QLatin1String("file"))
+            QVERIFY(listen::write(res, "not a folder"));
+        if (resources == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(res));
+            for (const QString &file : kFiles) {
+                if (missing.contains(file))
+                    continue;
+                if (junk.contains(file))
+                    QVERIFY(listen::write(res + '/' + file, "RIFF....WAVE and then nothing"));
+                else
+                    QVERIFY(QFile::copy(real + file, res + '/' + file));
+            }
+        }
+
+        // In start-up's order; a reported failure ends the loading.
+        const platform::FolderItem folder(dir.path());
+        (void)(mLoadStartProgSound(folder) && mLoadPageForwardSound(folder) && mLoadRandomSound(folder)
+               && mLoadPageBackSound(folder));
+        QCOMPARE(m_messages, messages);
+        QCOMPARE(m_quits, messages.size());
+        QCOMPARE(loaded(), sounds);
+    }
+
+    void theProgramLooksBesideItsOwnBundle()
+    {
+        // This test runs from tst_effects.app/Contents/MacOS: the folder holding tst_effects.app.
+        const QString expected = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")).absolutePath();
+        QCOMPARE(effects::applicationFolder().path(), expected);
+    }
+
+    void pageTurnSounds_data()
+    {
+        QTest::addColumn<int>("turn");
+        QTest::addColumn<int>("oldPage");
+        QTest::addColumn<int>("newPage");
+        QTest::addColumn<bool>("soundOn");
+        QTest::addColumn<bool>("randomLoaded");
+        QTest::addColumn<QList<int>>("heard"); // back 400 Hz, forward 800 Hz, random 1600 Hz
+        const auto previous = int(PageTurn::Previous), next = int(PageTurn::Next), random = int(PageTurn::Random);
+        QTest::newRow("previous") << previous << 5 << 4 << true << true << QList<int> {400};
+        QTest::newRow("previous, wrapping to 100") << previous << 1 << 100 << true << true << QList<int> {400};
+        QTest::newRow("next") << next << 4 << 5 << true << true << QList<int> {800};
+        QTest::newRow("next, wrapping to 1") << next << 100 << 1 << true << true << QList<int> {800};
+        QTest::newRow("random, up") << random << 40 << 77 << true << true << QList<int> {1600, 800};
+        QTest::newRow("random, down") << random << 40 << 12 << true << true << QList<int> {1600, 400};
+        QTest::newRow("random sound not playable") << random << 40 << 77 << true << false << QList<int> {800};
+        QTest::newRow("sound off, previous") << previous << 5 << 4 << false << true << QList<int> {};
+        QTest::newRow("sound off, next") << next << 4 << 5 << false << true << QList<int> {};
+        QTest::newRow("sound off, random") << random << 40 << 77 << false << true << QList<int> {};
+    }
+    void pageTurnSounds()
+    {
+        QFETCH(int, turn);
+        QFETCH(int, oldPage);
+        QFETCH(int, newPage);
+        QFETCH(bool, soundOn);
+        QFETCH(bool, randomLoaded);
+        QFETCH(QList<int>, heard);
+
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
+        QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.15, 800)));
+        QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
+        sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
+        sndPageForward = platform::Sound::open(dir.filePath("forward.wav"));
+        if (randomLoaded)
+            sndRandom = platform::Sound::open(dir.filePath("random.wav"));
+        sndPageBack->setVolume(10);
+        sndPageForward->setVolume(10);
+        bSoundOn = soundOn;
+
+        Capture capture;
+        playPageTurnSound(PageTurn(turn), oldPage, newPage);
+        if (sndRandom && soundOn && turn == int(PageTurn::Random)) {
+            // Nothing waited for the random sound: it is still playing, the sweep not yet.
+            QVERIFY(sndRandom->isPlaying());
+            QVERIFY(!sndPageForward->isPlaying() && !sndPageBack->isPlaying());
+        }
+        QTest::qWait(700);
+        const std::vector<float> s = capture.samples();
+        QCOMPARE(listen::sequence(s, {400, 800, 1600}), heard);
+        if (!heard.isEmpty()) {
+            QCOMPARE((heard.last() == 400 ? sndPageBack : sndPageForward)->volume(), 100);
+            // One effect after the other without a gap, each as loud as recorded, then nothing.
+            const std::size_t start = capture.firstAudible(0.001f);
+            const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
+            for (std::size_t f = start; f + 240 <= start + length; f += 240)
+                QVERIFY2(listen::rms(s, f, 240) > 0.3, qPrintable(QString::number(f - start)));
+            QVERIFY(listen::rms(s, start + length + 2, 4800) < 1e-4);
+        }
+    }
+
+    void startUpSound()
+    {
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("start.wav"), listen::wav(0.1, 800)));
+        sndStartProg = platform::Sound::open(dir.filePath("start.wav"));
+        bSoundOn = false;
+        playStartUpSound();
+        QVERIFY(!sndStartProg->isPlaying());
+        bSoundOn = true;
+        playStartUpSound();
+        QVERIFY(sndStartProg->isPlaying());
+        QCOMPARE(sndStartProg->volume(), 90);
+        sndStartProg.reset();
+        playStartUpSound(); // nothing loaded: nothing happens
+    }
+
+    void shippedEffectsAreShortAndPlayable()
+    {
+        const QString real = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        for (const QString &file : kFiles) {
+            const auto sound = platform::Sound::open(real + file);
+            QVERIFY2(sound, qPrintable(file));
+            QVERIFY2(sound->seconds() > 0.2 && sound->seconds() < 1.5, qPrintable(file));
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestEffects test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_effects.moc"
