@@ -1,18 +1,52 @@
 #include "startup.h"
 
 #include "app.h"
+#include "audio.h"
 #include "coloringwindow.h"
 #include "menubar.h"
 #include "system.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+// Runs an action once, on the event loop's next turn after `watched` has first painted.
+class OnFirstPaint : public QObject
+{
+public:
+    OnFirstPaint(QWidget *watched, std::function<void()> action)
+        : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_action();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+} // namespace
 
 int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
     app.Event_Open();
     if (platform::isQuitting())
         return 0;
+    // The synthesiser's SoundFont and the voices load once the window has painted.
+    platform::audio::holdLoading();
     wColoringPages window(newMenuBar());
     if (platform::isQuitting())
         return 0;
+    new OnFirstPaint(window.Canvas1(), [] { platform::audio::releaseLoading(); });
     if (opened)
         opened(window);
     return App::exec();

@@ -79,6 +79,7 @@ struct Mixer
     std::condition_variable stateChanged;
     DeviceState state = DeviceState::Closed;
     bool prepared = false; // the opener has finished all its work
+    bool loadingHeld = false; // the SoundFont and the voices wait for the first paint
     std::string driver;
     SDL_AudioDeviceID device = 0;
     bool subsystemInitialised = false;
@@ -288,6 +289,10 @@ void prepare(Mixer &m)
     }
     m.stateChanged.notify_all();
 
+    {
+        std::unique_lock guard(m.stateLock);
+        m.stateChanged.wait_for(guard, std::chrono::seconds(2), [&m] { return !m.loadingHeld; });
+    }
     if (device) {
         loadSoundFont(m);
         detail::warmUpSpeech();
@@ -340,9 +345,27 @@ bool notesAvailable()
     return m.synth != nullptr;
 }
 
+void holdLoading()
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.stateLock);
+    m.loadingHeld = true;
+}
+
+void releaseLoading()
+{
+    Mixer &m = mixer();
+    {
+        std::lock_guard guard(m.stateLock);
+        m.loadingHeld = false;
+    }
+    m.stateChanged.notify_all();
+}
+
 void shutdown()
 {
     Mixer &m = mixer();
+    releaseLoading();
     if (m.opener.joinable())
         m.opener.join();
     detail::stopSpeech();

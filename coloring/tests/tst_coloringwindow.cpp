@@ -22,41 +22,26 @@ class TestColoringWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<pages::PageLibrary> m_library;
-    pagechecks::Table m_table;
-    QStringList m_messages;
-    int m_quits = 0;
+    std::unique_ptr<fixtures::Session> m_session;
 
     std::unique_ptr<wColoringPages> open()
     {
-        auto w = std::make_unique<wColoringPages>(nullptr, m_library.get(), &m_table);
+        auto w = m_session->open();
         w->activateWindow();
         return w;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        platform::installFontSubstitutions();
-        platform::setMessageHandler([this](const QString &text) { m_messages << text; });
-        platform::setQuitHandler([this] { ++m_quits; });
-    }
-
     void init()
     {
-        sTheFont = QStringLiteral("Geneva");
-        sLanguage = QStringLiteral("English");
-        bSoundOn = true;
-        iTone = 0;
-        bPlay = false;
-        iInstrument = 9;
-        m_messages.clear();
-        m_quits = 0;
-        m_library = std::make_unique<pages::PageLibrary>();
-        m_table = fixtures::table({1, 2});
+        m_session = std::make_unique<fixtures::Session>(fixtures::table({1, 2}));
         QVERIFY(fixtures::writePage(1, fixtures::page().convertToFormat(QImage::Format_Mono)));
     }
-    void cleanup() { fixtures::removePages(); }
+    void cleanup()
+    {
+        m_session.reset();
+        fixtures::removePages();
+    }
 
     void layout_data()
     {
@@ -149,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(w->ovlCurrentColor()->fillColor(), QColor(Qt::white));
         QCOMPARE(w->p, fixtures::page());
         QCOMPARE(w->Canvas1()->backdrop(), &w->p);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_session->messages.isEmpty());
     }
 
     void damagedFirstPageOpensWithoutMessage()
@@ -157,8 +142,8 @@ private Q_SLOTS:
         fixtures::writeBytes(1, "not a picture");
         const auto w = open();
         QCOMPARE(w->p.size(), QSize(800, 600));
-        QVERIFY(m_messages.isEmpty());
-        QCOMPARE(m_quits, 0);
+        QVERIFY(m_session->messages.isEmpty());
+        QCOMPARE(m_session->quits, 0);
     }
 
     void clickFillsTheAreaUnderTheRelease()
@@ -340,7 +325,7 @@ private Q_SLOTS:
         w->Canvas1_MouseUp(200, 200);
         w->mLoadPicture();
         QVERIFY(w->mVerify());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_session->messages.isEmpty());
     }
 
     void damagedPagesAreReported_data()
@@ -374,8 +359,8 @@ private Q_SLOTS:
         w->mLoadPicture();
         QCOMPARE(w->sFileName, QStringLiteral("Picture%1").arg(page));
         QVERIFY(!w->mVerifyOrQuit(wColoringPages::PageButton(button)));
-        QCOMPARE(m_messages, messages);
-        QCOMPARE(m_quits, 1);
+        QCOMPARE(m_session->messages, messages);
+        QCOMPARE(m_session->quits, 1);
     }
 
     void closesOnlyWhenQuitting()
@@ -385,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(bColoringPagesIsOpen);
         platform::setQuitHandler({});
         platform::quitApplication(); // the real quit: closes every window, running its close step
-        platform::setQuitHandler([this] { ++m_quits; });
+        platform::setQuitHandler([this] { ++m_session->quits; });
         QVERIFY(!w->isVisible());
         QVERIFY(!bColoringPagesIsOpen);
     }

@@ -1,4 +1,5 @@
 #include "captions.h"
+#include "audio.h"
 #include "fixtures.h"
 
 #include <QTest>
@@ -17,7 +18,11 @@ class TestNavigation : public QObject
     }
 
 private Q_SLOTS:
-    void init() { m_session = std::make_unique<fixtures::Session>(fixtures::anyPage()); }
+    void init()
+    {
+        m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());
+        bSoundOn = false; // the page-turn sounds have tests of their own
+    }
     void cleanup()
     {
         m_session.reset();
@@ -155,6 +160,25 @@ private Q_SLOTS:
         QCOMPARE(w->stCaption()->text(), caption);
     }
 
+    void clickingTheCaptionReadsItAloud_data()
+    {
+        QTest::addColumn<bool>("soundOn");
+        QTest::newRow("sound off") << false;
+        QTest::newRow("sound on") << true;
+    }
+    void clickingTheCaptionReadsItAloud()
+    {
+        QFETCH(bool, soundOn);
+        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        const auto w = m_session->open();
+        bSoundOn = soundOn;
+        platform::audio::Capture capture;
+        QTest::mouseClick(w->stCaption(), Qt::LeftButton);
+        QTest::qWait(1500);
+        const std::size_t onset = capture.firstAudible(0.02f);
+        QCOMPARE(onset != platform::audio::Capture::npos, soundOn);
+    }
+
     void captionsOutsideTheBookAreEmpty()
     {
         QCOMPARE(captions::text(0, captions::Language::English), QString());
@@ -164,5 +188,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNavigation)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestNavigation test;
+    const int result = QTest::qExec(&test, argc, argv);
+    platform::audio::shutdown();
+    return result;
+}
 #include "tst_navigation.moc"
