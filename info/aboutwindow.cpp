@@ -34,7 +34,8 @@ void paintWhite(QWidget *window)
     window->setPalette(white);
 }
 
-platform::Canvas *pictureCanvas(QWidget *parent, const char *name, QRect geometry, const QImage *picture)
+platform::Canvas *pictureCanvas(
+    QWidget *parent, const char *name, QRect geometry, const QImage *picture)
 {
     auto *canvas = new platform::Canvas(parent);
     canvas->setObjectName(QLatin1String(name));
@@ -112,7 +113,8 @@ wAbout::wAbout() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::Windo
     m_bear = pictureCanvas(this, "Canvas2", QRect(415, 128, 112, 100), bear());
 
     const QFont small = platform::designFont(QStringLiteral("Geneva"), 10);
-    m_version = line(this, "StaticText2", QRect(312, 92, 200, 20), platform::designFont(QStringLiteral("Geneva"), 12));
+    m_version = line(this, "StaticText2", QRect(312, 92, 200, 20),
+        platform::designFont(QStringLiteral("Geneva"), 12));
     m_developedBy = line(this, "stDevelopedBy", QRect(47, 115, 375, 20), small);
     m_illustrators = line(this, "stillustrators", QRect(47, 139, 373, 20), small);
     m_notice = line(this, "StaticText3", QRect(47, 163, 373, 20), small);

@@ -38,7 +38,8 @@ constexpr int kOpeningText = 0;
 
 wHelp *g_help = nullptr;
 
-platform::Label *link(QWidget *parent, const char *name, QRect geometry, QColor colour, Qt::Alignment alignment)
+platform::Label *link(
+    QWidget *parent, const char *name, QRect geometry, QColor colour, Qt::Alignment alignment)
 {
     auto *label = new platform::Label(parent);
     label->setObjectName(QLatin1String(name));
@@ -105,11 +106,13 @@ wHelp::wHelp()
     page.setColor(QPalette::Text, Qt::black);
     m_text->setPalette(page);
 
-    m_link = link(m_content, "StaticText1", QRect(201, 473, 493, 20), QColor(0xff, 0x00, 0x00), Qt::AlignHCenter);
+    m_link = link(m_content, "StaticText1", QRect(201, 473, 493, 20), QColor(0xff, 0x00, 0x00),
+        Qt::AlignHCenter);
     connect(m_link, &platform::Label::mouseUp, this, &wHelp::StaticText1_MouseUp);
     for (int i = 0; i < kTopicCount; ++i) {
         const Topic &t = kTopics[std::size_t(i)];
-        platform::Label *label = link(m_content, t.name, QRect(20, t.top, 175, 20), QColor(0x00, 0x00, 0xff), Qt::AlignLeft);
+        platform::Label *label = link(
+            m_content, t.name, QRect(20, t.top, 175, 20), QColor(0x00, 0x00, 0xff), Qt::AlignLeft);
         label->setText(QString::fromUtf8(t.text));
         connect(label, &platform::Label::mouseUp, this, [this, i] { topic_MouseUp(i); });
         m_topics[std::size_t(i)] = label;

@@ -91,7 +91,8 @@ void showHint(Hint hint, QWidget *opener)
         platform::centreOnScreen(window);
     }
     window->m_openerActivationPending = opener && !opener->isActiveWindow();
-    if (QWidget *from = opener ? opener->window() : QApplication::activeWindow(); from && from != window)
+    if (QWidget *from = opener ? opener->window() : QApplication::activeWindow();
+        from && from != window)
         window->m_returnTo = from;
     if (window->isVisible())
         window->raise();
@@ -122,7 +123,9 @@ void closeHintsOnReturn(std::initializer_list<Hint> hints)
     }
 }
 
-HintWindow::HintWindow(Hint hint) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_hint(hint)
+HintWindow::HintWindow(Hint hint)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_hint(hint)
 {
     const HintRow &r = row(hint);
     setObjectName(QLatin1String(r.name));

@@ -19,7 +19,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (info::Hint hint : {info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter, info::Hint::Print})
+        for (info::Hint hint : { info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter,
+                 info::Hint::Print })
             info::closeHint(hint);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_window.reset();

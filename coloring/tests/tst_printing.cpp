@@ -43,8 +43,8 @@ QImage render(const QString &pdf, int dpi)
     const QString stem = pdf + QStringLiteral("-page");
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"),
-                   {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                    pdf, stem});
+        { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, stem });
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
         return {};
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -108,7 +108,8 @@ private Q_SLOTS:
         bPrintOK = true;
         m_pageSetups = m_printDialogs = 0;
         m_confirmPageSetup = m_confirmPrint = true;
-        m_layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
+        m_layout = QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
         QFile::remove(pdf());
     }
 
@@ -168,10 +169,12 @@ private Q_SLOTS:
     void placementAndColours_data()
     {
         QTest::addColumn<QPageLayout>("layout");
-        QTest::newRow("A4 portrait") << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
-        QTest::newRow("Letter landscape, no margins")
-            << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0));
-        QTest::newRow("Legal, wide margins") << QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(50, 70, 30, 30));
+        QTest::newRow("A4 portrait") << QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20));
+        QTest::newRow("Letter landscape, no margins") << QPageLayout(
+            QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0));
+        QTest::newRow("Legal, wide margins") << QPageLayout(
+            QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(50, 70, 30, 30));
     }
     void placementAndColours()
     {
@@ -196,8 +199,8 @@ private Q_SLOTS:
             return sheet.pixel(qRound(p.x()), qRound(p.y())) & 0xffffffu;
         };
         // Inside each quarter, the screen's colour exactly.
-        for (const QPoint at : {QPoint(200, 150), QPoint(600, 150), QPoint(200, 450), QPoint(600, 450),
-                                QPoint(10, 10), QPoint(790, 590), QPoint(390, 290)})
+        for (const QPoint at : { QPoint(200, 150), QPoint(600, 150), QPoint(200, 450),
+                 QPoint(600, 450), QPoint(10, 10), QPoint(790, 590), QPoint(390, 290) })
             QCOMPARE(sheetAt(at), page.pixel(at) & 0xffffffu);
         // The outline and the cross between the quarters are black.
         QCOMPARE(sheetAt(QPoint(400, 150)), 0x000000u);
@@ -216,7 +219,8 @@ private Q_SLOTS:
         for (int y = 0; y < sheet.height(); y += 7)
             for (int x = 0; x < sheet.width(); x += 7)
                 if (!inked.contains(x, y))
-                    QVERIFY2((sheet.pixel(x, y) & 0xffffffu) == 0xffffffu, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    QVERIFY2((sheet.pixel(x, y) & 0xffffffu) == 0xffffffu,
+                        qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     // The colouring window's Print command prints its page as coloured so far, and leaves it be.

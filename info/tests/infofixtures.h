@@ -23,7 +23,8 @@ inline QString resourcePath(const QString &name)
 inline bool writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(resourcePath(name));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // The program's real bundle, built beside the tests.

@@ -131,16 +131,19 @@ private Q_SLOTS:
         };
         for (const auto &c : controls)
             QCOMPARE(c.widget->geometry(), c.geometry);
-        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Rectangle1"))->geometry(), QRect(0, -2, 30, 230));
+        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Rectangle1"))->geometry(),
+            QRect(0, -2, 30, 230));
 
         QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
         QCOMPARE(w->StaticText4()->text(), info::productWebPage());
         QVERIFY(w->StaticText4()->font().underline());
         QCOMPARE(w->StaticText4()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
         QCOMPARE(w->StaticText4()->cursor().shape(), Qt::PointingHandCursor);
-        for (platform::Label *line : {w->StaticText2(), w->stDevelopedBy(), w->stillustrators(), w->StaticText3(), w->StaticText4()}) {
+        for (platform::Label *line : { w->StaticText2(), w->stDevelopedBy(), w->stillustrators(),
+                 w->StaticText3(), w->StaticText4() }) {
             QVERIFY(!line->text().isEmpty());
-            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(), qPrintable(line->text()));
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(),
+                qPrintable(line->text()));
         }
         QCOMPARE(w->stDevelopedBy()->font().pixelSize(), 10);
         QCOMPARE(w->StaticText2()->font().pixelSize(), 12);

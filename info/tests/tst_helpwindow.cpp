@@ -97,8 +97,9 @@ private Q_SLOTS:
         QVERIFY(w->StaticText1()->font().underline());
         QCOMPARE(w->StaticText1()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
 
-        const QStringList texts = {"General Information", "System Requirements", "What's new in this version?",
-                                   "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles"};
+        const QStringList texts
+            = { "General Information", "System Requirements", "What's new in this version?",
+                  "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles" };
         const int tops[] = {32, 62, 92, 122, 182, 212, 242};
         for (int i = 0; i < info::wHelp::kTopicCount; ++i) {
             platform::Label *topic = w->topic(i);
@@ -229,7 +230,8 @@ private Q_SLOTS:
         QVERIFY(w);
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
         QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("Fichier"));
-        QCOMPARE(bar->item(QStringLiteral("mHelpWith"))->text(), QStringLiteral("Aide pour VUX Coloring Book"));
+        QCOMPARE(bar->item(QStringLiteral("mHelpWith"))->text(),
+            QStringLiteral("Aide pour VUX Coloring Book"));
         // In front, it enables Print.
         bar->item(QStringLiteral("FilePrint"))->setEnabled(false);
         Q_EMIT bar->item(QStringLiteral("FileMenu"))->menu()->aboutToShow();

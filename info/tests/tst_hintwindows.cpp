@@ -16,7 +16,8 @@ namespace {
 
 bool *flagOf(Hint hint)
 {
-    static bool *const flags[] = {&bCurrColorWinOpen, &bDarkerWinOpen, &bLighterCWinOpen, &bPrintWinOpen};
+    static bool *const flags[]
+        = { &bCurrColorWinOpen, &bDarkerWinOpen, &bLighterCWinOpen, &bPrintWinOpen };
     return flags[int(hint)];
 }
 
@@ -68,39 +69,65 @@ private Q_SLOTS:
 
         const QRect oneLine(124, 36, 337, 22), twoLines(124, 27, 337, 44);
         const int centred = Qt::AlignHCenter, left = Qt::AlignLeft;
-        QTest::newRow("circle, English") << Hint::CurrentColor << "English" << "wCurrentColorMsg"
-                                         << "This circle displays the currently selected color." << oneLine << centred;
-        QTest::newRow("circle, Spanish") << Hint::CurrentColor << "Spanish" << "wCurrentColorMsg"
-                                         << "Este círculo muestra el color seleccionado actualmente." << oneLine << centred;
-        QTest::newRow("circle, French") << Hint::CurrentColor << "French" << "wCurrentColorMsg"
-                                        << "Ce cercle affiche la couleur sélectionnée." << oneLine << centred;
-        QTest::newRow("darker, English") << Hint::Darker << "English" << "wDarkerMsg"
-                                         << "Tap the D key on your keyboard to DARKEN the currently selected color."
-                                         << twoLines << left;
-        QTest::newRow("darker, Spanish") << Hint::Darker << "Spanish" << "wDarkerMsg"
-                                         << "Toque D clave para oscurecer el color." << twoLines << left;
-        QTest::newRow("darker, French") << Hint::Darker << "French" << "wDarkerMsg"
-                                        << "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée."
-                                        << twoLines << left;
-        QTest::newRow("lighter, English") << Hint::Lighter << "English" << "wLighterMsg"
-                                          << "Tap the L key on your keyboard to LIGHTEN the currently selected color."
-                                          << twoLines << left;
-        QTest::newRow("lighter, Spanish") << Hint::Lighter << "Spanish" << "wLighterMsg"
-                                          << "Toque L clave para aclarar el color." << twoLines << left;
-        QTest::newRow("lighter, French") << Hint::Lighter << "French" << "wLighterMsg"
-                                         << "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée."
-                                         << twoLines << left;
-        QTest::newRow("print, English") << Hint::Print << "English" << "wPrintMsg"
-                                        << "Printing has not been enabled.  Ctrl+H for more info." << twoLines << centred;
-        QTest::newRow("print, Spanish") << Hint::Print << "Spanish" << "wPrintMsg"
-                                        << "La impresión no ha sido activado. Ctrl + H para obtener más información."
-                                        << twoLines << centred;
-        QTest::newRow("print, French") << Hint::Print << "French" << "wPrintMsg"
-                                       << "L'impression n'a pas été activé. Ctrl + H pour plus d'informations."
-                                       << twoLines << centred;
-        QTest::newRow("unknown language reads English") << Hint::Darker << "German" << "wDarkerMsg"
-                                                        << "Tap the D key on your keyboard to DARKEN the currently selected color."
-                                                        << twoLines << left;
+        QTest::newRow("circle, English")
+            << Hint::CurrentColor << "English"
+            << "wCurrentColorMsg"
+            << "This circle displays the currently selected color." << oneLine << centred;
+        QTest::newRow("circle, Spanish")
+            << Hint::CurrentColor << "Spanish"
+            << "wCurrentColorMsg"
+            << "Este círculo muestra el color seleccionado actualmente." << oneLine << centred;
+        QTest::newRow("circle, French")
+            << Hint::CurrentColor << "French"
+            << "wCurrentColorMsg"
+            << "Ce cercle affiche la couleur sélectionnée." << oneLine << centred;
+        QTest::newRow("darker, English")
+            << Hint::Darker << "English"
+            << "wDarkerMsg"
+            << "Tap the D key on your keyboard to DARKEN the currently selected color." << twoLines
+            << left;
+        QTest::newRow("darker, Spanish")
+            << Hint::Darker << "Spanish"
+            << "wDarkerMsg"
+            << "Toque D clave para oscurecer el color." << twoLines << left;
+        QTest::newRow("darker, French")
+            << Hint::Darker << "French"
+            << "wDarkerMsg"
+            << "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée." << twoLines
+            << left;
+        QTest::newRow("lighter, English")
+            << Hint::Lighter << "English"
+            << "wLighterMsg"
+            << "Tap the L key on your keyboard to LIGHTEN the currently selected color." << twoLines
+            << left;
+        QTest::newRow("lighter, Spanish")
+            << Hint::Lighter << "Spanish"
+            << "wLighterMsg"
+            << "Toque L clave para aclarar el color." << twoLines << left;
+        QTest::newRow("lighter, French")
+            << Hint::Lighter << "French"
+            << "wLighterMsg"
+            << "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée." << twoLines
+            << left;
+        QTest::newRow("print, English")
+            << Hint::Print << "English"
+            << "wPrintMsg"
+            << "Printing has not been enabled.  Ctrl+H for more info." << twoLines << centred;
+        QTest::newRow("print, Spanish")
+            << Hint::Print << "Spanish"
+            << "wPrintMsg"
+            << "La impresión no ha sido activado. Ctrl + H para obtener más información."
+            << twoLines << centred;
+        QTest::newRow("print, French")
+            << Hint::Print << "French"
+            << "wPrintMsg"
+            << "L'impression n'a pas été activé. Ctrl + H pour plus d'informations." << twoLines
+            << centred;
+        QTest::newRow("unknown language reads English")
+            << Hint::Darker << "German"
+            << "wDarkerMsg"
+            << "Tap the D key on your keyboard to DARKEN the currently selected color." << twoLines
+            << left;
     }
     void textsAndLayout()
     {
@@ -132,7 +159,8 @@ private Q_SLOTS:
         // The whole sentence fits its label.
         const QRect needed = w->StaticText1()->fontMetrics().boundingRect(
             QRect(0, 0, textGeometry.width(), 1000), Qt::TextWordWrap, text);
-        QVERIFY2(needed.height() <= textGeometry.height(), qPrintable(QString::number(needed.height())));
+        QVERIFY2(
+            needed.height() <= textGeometry.height(), qPrintable(QString::number(needed.height())));
     }
 
     void speechOnlyInEnglishWithSoundOn_data()
@@ -163,14 +191,17 @@ private Q_SLOTS:
 
     void spokenTexts()
     {
-        QCOMPARE(info::spokenText(Hint::CurrentColor), QStringLiteral("This circle displays the currently selected color."));
+        QCOMPARE(info::spokenText(Hint::CurrentColor),
+            QStringLiteral("This circle displays the currently selected color."));
         QCOMPARE(info::spokenText(Hint::Darker),
-                 QStringLiteral("Tap the D key on your keyboard to DARKEN the currently selected color."));
+            QStringLiteral(
+                "Tap the D key on your keyboard to DARKEN the currently selected color."));
         QCOMPARE(info::spokenText(Hint::Lighter),
-                 QStringLiteral("Tap the L key on your keyboard to LIGHTEN the currently selected color."));
+            QStringLiteral(
+                "Tap the L key on your keyboard to LIGHTEN the currently selected color."));
         // The label shows the shortcut; the voice says it in words.
         QCOMPARE(info::spokenText(Hint::Print),
-                 QStringLiteral("Printing has not been enabled.  Press control plus H for more info."));
+            QStringLiteral("Printing has not been enabled.  Press control plus H for more info."));
     }
 
     void secondRequestRaisesTheSameWindow()
@@ -184,14 +215,15 @@ private Q_SLOTS:
         QCOMPARE(info::hintWindow(Hint::Darker), first);
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wDarkerMsg")), 1);
         QCOMPARE(first->StaticText1()->text(),
-                 QStringLiteral("Tap the D key on your keyboard to DARKEN the currently selected color."));
+            QStringLiteral(
+                "Tap the D key on your keyboard to DARKEN the currently selected color."));
 
         // Closed and asked for again, it is a new window in the new language.
         info::closeHint(Hint::Darker);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         info::showHint(Hint::Darker);
         QCOMPARE(info::hintWindow(Hint::Darker)->StaticText1()->text(),
-                 QStringLiteral("Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée."));
+            QStringLiteral("Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée."));
     }
 
     void okAndReturnClose_data()
@@ -230,12 +262,14 @@ private Q_SLOTS:
         QTest::addColumn<QList<Hint>>("rule");
         QTest::addColumn<QList<Hint>>("left");
         const QList<Hint> all(std::begin(kAll), std::end(kAll));
-        QTest::newRow("colouring window, two open") << QList<Hint> {Hint::CurrentColor, Hint::Darker} << all << QList<Hint> {};
+        QTest::newRow("colouring window, two open")
+            << QList<Hint> { Hint::CurrentColor, Hint::Darker } << all << QList<Hint> {};
         QTest::newRow("colouring window, all open") << all << all << QList<Hint> {};
-        QTest::newRow("help window leaves the palette hints")
-            << QList<Hint> {Hint::Darker, Hint::Print} << QList<Hint> {Hint::Print} << QList<Hint> {Hint::Darker};
+        QTest::newRow("help window leaves the palette hints") << QList<Hint> { Hint::Darker,
+            Hint::Print } << QList<Hint> { Hint::Print } << QList<Hint> { Hint::Darker };
         QTest::newRow("help window, nothing of its own open")
-            << QList<Hint> {Hint::Lighter} << QList<Hint> {Hint::Print} << QList<Hint> {Hint::Lighter};
+            << QList<Hint> { Hint::Lighter } << QList<Hint> { Hint::Print }
+            << QList<Hint> { Hint::Lighter };
     }
     void returnClosesExactlyTheOpenOnes()
     {
@@ -247,7 +281,8 @@ private Q_SLOTS:
         if (rule.size() == 1)
             info::closeHintsOnReturn({rule.front()});
         else
-            info::closeHintsOnReturn({Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print});
+            info::closeHintsOnReturn(
+                { Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print });
         for (Hint hint : kAll) {
             const bool stays = left.contains(hint);
             QCOMPARE(*flagOf(hint), stays);
