@@ -38,11 +38,12 @@ private:
 
 int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
+    // The audio device, the synthesiser's SoundFont and the voices load once the window has
+    // painted: they would compete with it for the processor and the library loader.
+    platform::audio::holdLoading();
     app.Event_Open();
     if (platform::isQuitting())
         return 0;
-    // The synthesiser's SoundFont and the voices load once the window has painted.
-    platform::audio::holdLoading();
     wColoringPages window(newMenuBar());
     if (platform::isQuitting())
         return 0;

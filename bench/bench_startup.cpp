@@ -1,5 +1,5 @@
 // Start-up to the first paint of the colouring window, next to a bare Qt window with one label
-// started the same way, alternating, in the same run.
+// (an executable of its own that links Qt Widgets only), started the same way, alternating.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +15,9 @@ long long nowNs()
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-double runOnce(const std::string &child, const char *which)
+double runOnce(const std::string &child)
 {
-    const std::string command =
-        "\"" + child + "\" " + which + " " + std::to_string(nowNs()) + " 2>/dev/null";
+    const std::string command = "\"" + child + "\" run " + std::to_string(nowNs()) + " 2>/dev/null";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1;
@@ -38,15 +37,16 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
+    if (argc < 3)
         return 2;
     const std::string child = argv[1];
+    const std::string bareChild = argv[2];
     std::vector<double> program, bare;
-    runOnce(child, "bare"); // warm the file cache for both
-    runOnce(child, "program");
+    runOnce(bareChild); // warm the file cache for both
+    runOnce(child);
     for (int i = 0; i < 15; ++i) {
-        bare.push_back(runOnce(child, "bare"));
-        program.push_back(runOnce(child, "program"));
+        bare.push_back(runOnce(bareChild));
+        program.push_back(runOnce(child));
     }
     const double p = median(program), b = median(bare);
     std::printf("Start-up to the first paint\n");

@@ -1,8 +1,10 @@
 // One start of either the program or a bare Qt window with one label, up to its first paint.
 // Prints the nanoseconds from the moment the parent started it (argv[2], monotonic clock).
+#ifndef VUX_BARE_WINDOW
 #include "app.h"
 #include "coloringwindow.h"
 #include "startup.h"
+#endif
 
 #include <QApplication>
 #include <QLabel>
@@ -46,7 +48,9 @@ int main(int argc, char **argv)
     if (argc < 3)
         return 2;
     g_spawned = std::atoll(argv[2]);
-    if (std::strcmp(argv[1], "bare") == 0) {
+#ifdef VUX_BARE_WINDOW
+    // Built on its own, linking Qt Widgets only: what any Qt program pays to show a window.
+    {
         QApplication app(argc, argv);
         // A window of the colouring window's size, so both flush the same amount to the screen.
         QLabel label(QStringLiteral("Page 1 of 100"));
@@ -55,8 +59,10 @@ int main(int argc, char **argv)
         label.show();
         return QApplication::exec();
     }
+#else
     App app(argc, argv);
     return startProgram(app, [&app](wColoringPages &window) {
         window.Canvas1()->installEventFilter(new FirstPaint(&app));
     });
+#endif
 }

@@ -161,11 +161,10 @@ void wAbout::StaticText4_MouseUp()
 
 void closeSplashWindow()
 {
-    if (!g_splash) {
+    // Made and closed in the same step, the splash would only flash by: it is never put on the
+    // screen, which spares the start-up a window's round trips to the display.
+    if (!g_splash)
         g_splash = new wSplash;
-        platform::centreOnScreen(g_splash);
-        g_splash->show();
-    }
     g_splash->close();
 }
 
@@ -180,7 +179,13 @@ wSplash::wSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     paintWhite(this);
-    m_logo = pictureCanvas(this, "Canvas1", QRect(0, 1, 361, 100), Logo());
+    // The logo is read when the splash first paints: a splash that is closed unseen, as at
+    // start-up, costs no picture decoding.
+    m_logo = pictureCanvas(this, "Canvas1", QRect(0, 1, 361, 100), nullptr);
+    m_logo->setPaintHandler([](QPainter &g) {
+        if (const QImage *logo = Logo())
+            g.drawImage(0, 0, *logo);
+    });
 }
 
 wSplash::~wSplash()

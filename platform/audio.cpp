@@ -1,7 +1,8 @@
 #include "audio.h"
 
+#include "audiolibs.h"
+
 #include <SDL2/SDL.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cmath>
@@ -178,15 +179,16 @@ void SDLCALL render(void *, Uint8 *stream, int length)
         synth = m.synth;
     }
     if (synth) {
+        const audiolibs::FluidSynth *fs = audiolibs::fluidSynth(); // loaded: there is a synth
         for (const MidiEvent &e : m.eventsInUse) {
             switch (e.kind) {
-            case 0: fluid_synth_noteoff(synth, 0, e.key); break;
-            case 1: fluid_synth_noteon(synth, 0, e.key, e.value); break;
-            case 2: fluid_synth_program_change(synth, 0, e.value); break;
-            case 3: fluid_synth_all_notes_off(synth, 0); break;
+            case 0: fs->fluid_synth_noteoff(synth, 0, e.key); break;
+            case 1: fs->fluid_synth_noteon(synth, 0, e.key, e.value); break;
+            case 2: fs->fluid_synth_program_change(synth, 0, e.value); break;
+            case 3: fs->fluid_synth_all_notes_off(synth, 0); break;
             }
         }
-        fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+        fs->fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
     }
     m.eventsInUse.clear();
 
@@ -220,8 +222,11 @@ SDL_AudioDeviceID openDevice()
 
 void loadSoundFont(Mixer &m)
 {
+    const audiolibs::FluidSynth *fs = audiolibs::fluidSynth();
+    if (!fs)
+        return;
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-        fluid_set_log_function(level, nullptr, nullptr);
+        fs->fluid_set_log_function(level, nullptr, nullptr);
     const char *path = nullptr;
     for (const char *candidate : kSoundFonts)
         if (SDL_RWops *probe = SDL_RWFromFile(candidate, "rb")) {
@@ -231,21 +236,21 @@ void loadSoundFont(Mixer &m)
         }
     if (!path)
         return;
-    fluid_settings_t *settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-    fluid_settings_setnum(settings, "synth.gain", kSynthGain);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setint(settings, "synth.polyphony", 64);
+    fluid_settings_t *settings = fs->new_fluid_settings();
+    fs->fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fs->fluid_settings_setnum(settings, "synth.gain", kSynthGain);
+    fs->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fs->fluid_settings_setint(settings, "synth.polyphony", 64);
     // Only the audio thread touches the synth once it is attached.
-    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
-    fluid_synth_t *synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, path, 1) == FLUID_FAILED) {
+    fs->fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid_synth_t *synth = fs->new_fluid_synth(settings);
+    if (!synth || fs->fluid_synth_sfload(synth, path, 1) == FLUID_FAILED) {
         if (synth)
-            delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+            fs->delete_fluid_synth(synth);
+        fs->delete_fluid_settings(settings);
         return;
     }
-    fluid_synth_set_gen(synth, 0, GEN_VOLENVRELEASE, kReleaseOffset);
+    fs->fluid_synth_set_gen(synth, 0, GEN_VOLENVRELEASE, kReleaseOffset);
     std::lock_guard guard(m.lock);
     m.settings = settings;
     m.synth = synth;
@@ -256,6 +261,11 @@ void prepare(Mixer &m)
     // Background work at the lowest priority: on a busy machine the window's first paint comes
     // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+    {
+        // Sounds asked for meanwhile wait in the mixer and start with the device.
+        std::unique_lock guard(m.stateLock);
+        m.stateChanged.wait_for(guard, std::chrono::seconds(2), [&m] { return !m.loadingHeld; });
+    }
     quietAlsa();
     SDL_AudioDeviceID device = 0;
     bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -289,10 +299,6 @@ void prepare(Mixer &m)
     }
     m.stateChanged.notify_all();
 
-    {
-        std::unique_lock guard(m.stateLock);
-        m.stateChanged.wait_for(guard, std::chrono::seconds(2), [&m] { return !m.loadingHeld; });
-    }
     if (device) {
         loadSoundFont(m);
         detail::warmUpSpeech();
@@ -387,10 +393,11 @@ void shutdown()
     m.voices.clear();
     m.events.clear();
     m.speech.clear();
-    if (m.synth)
-        delete_fluid_synth(m.synth);
-    if (m.settings)
-        delete_fluid_settings(m.settings);
+    if (const audiolibs::FluidSynth *fs = m.settings ? audiolibs::fluidSynth() : nullptr) {
+        if (m.synth)
+            fs->delete_fluid_synth(m.synth);
+        fs->delete_fluid_settings(m.settings);
+    }
     m.synth = nullptr;
     m.settings = nullptr;
 }

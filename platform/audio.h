@@ -23,9 +23,9 @@ constexpr int kBlockFrames = 512;
 // Starts opening the device, loading the SoundFont and waking the speech engine, all off the
 // calling thread; returns at once. Every sound, note and speech request calls it.
 void start();
-// While held, start() opens the device (so that effects can play) but leaves the slow part, the
-// SoundFont and the speech engine's data, until released or two seconds have passed: at
-// start-up the window paints first.
+// While held, start() leaves opening the device, the SoundFont and the speech engine's data until
+// released or two seconds have passed: at start-up the window paints first. Sounds played
+// meanwhile wait and start with the device.
 void holdLoading();
 void releaseLoading();
 // Starts if need be and waits until that work has finished; true when a device plays (the dummy

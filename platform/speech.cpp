@@ -1,8 +1,8 @@
 #include "speech.h"
 
 #include "audio.h"
+#include "audiolibs.h"
 
-#include <espeak-ng/speak_lib.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -109,22 +109,24 @@ void initialise(Worker &w)
 {
     w.initialised = true;
     // Without its data espeak-ng would end the process; here speech just stays silent.
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const audiolibs::Espeak *es = audiolibs::espeak();
+    const int rate = es ? es->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
     if (rate <= 0) {
         w.unavailable = true;
         return;
     }
     w.inputRate = rate;
-    espeak_SetSynthCallback(synthesised);
+    es->espeak_SetSynthCallback(synthesised);
 }
 
 bool useVoice(Worker &w, const std::string &voice)
 {
     if (w.voice == voice)
         return true;
-    if (espeak_SetVoiceByName(voice.c_str()) != EE_OK)
+    const audiolibs::Espeak *es = audiolibs::espeak(); // loaded: the engine is initialised
+    if (es->espeak_SetVoiceByName(voice.c_str()) != EE_OK)
         return false;
-    espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    es->espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
     w.voice = voice;
     return true;
 }
@@ -149,7 +151,7 @@ void run(Worker &w)
             continue;
         Utterance u {job->generation, {}};
         u.resampler.step = double(w.inputRate) / audio::kRate;
-        espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+        audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                      nullptr, &u);
         // The last input sample still owes its share of interpolated frames.
         const short silence = 0;
@@ -157,7 +159,7 @@ void run(Worker &w)
         audio::detail::pushSpeech(u.generation, u.resampler.out.data(), u.resampler.out.size());
     }
     if (w.initialised && !w.unavailable)
-        espeak_Terminate();
+        audiolibs::espeak()->espeak_Terminate();
     w.initialised = w.unavailable = false;
     w.voice.clear();
 }
