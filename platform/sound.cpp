@@ -23,22 +23,22 @@ std::shared_ptr<const audio::Pcm> decode(const QString &path)
     SDL_RWops *file = SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
     if (!file)
         return nullptr;
-    SDL_AudioSpec spec {};
+    SDL_AudioSpec wavFormat {};
     Uint8 *data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(file, 1, &spec, &data, &length))
+    if (!SDL_LoadWAV_RW(file, 1, &wavFormat, &data, &length))
         return nullptr;
     std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, SDL_FreeWAV);
 
-    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0)
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
+    if (frameBytes <= 0 || wavFormat.freq <= 0)
         return nullptr;
     const Uint32 frames = length / Uint32(frameBytes);
-    if (frames == 0 || frames / Uint32(spec.freq) >= Uint32(Sound::kMaxSeconds))
+    if (frames == 0 || frames / Uint32(wavFormat.freq) >= Uint32(Sound::kMaxSeconds))
         return nullptr;
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, audio::kChannels,
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, audio::kChannels,
                           audio::kRate)
         < 0)
         return nullptr;

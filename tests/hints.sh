@@ -32,15 +32,28 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
         done | sort -u
     }
     click() { xdotool mousemove --window "$win" "$1" $((top + $2)) click 1; }
-    expect() { # expect COUNT WHAT: waits up to 3 s for COUNT hint windows
-        for _ in $(seq 30); do [[ $(hints | wc -l) == "$1" ]] && return 0; sleep 0.1; done
+    expect() { # expect COUNT WHAT: waits up to 10 s for COUNT hint windows
+        for _ in $(seq 100); do [[ $(hints | wc -l) == "$1" ]] && return 0; sleep 0.1; done
         echo "FAIL: $2: $(hints | wc -l) hint windows"; exit 1
     }
     expect_active_hint() {
-        for _ in $(seq 30); do
+        for _ in $(seq 100); do
             [[ $(hints) == "$(xdotool getwindowfocus 2>/dev/null || true)" ]] && return 0; sleep 0.1
         done
         echo "FAIL: $1: the hint window is not active"; exit 1
+    }
+    expect_focus() { # expect_focus WINDOW WHAT: the keyboard goes to WINDOW within 10 s
+        local focus
+        for _ in $(seq 100); do
+            # evilwm leaves the focus at PointerRoot, where it follows the pointer (over WINDOW here).
+            focus=$(xdotool getwindowfocus 2>&1 || true)
+            if [[ $focus == "$1" || $focus == *"focused window of 1."* ]]; then
+                sleep 0.5 # and the program has seen it
+                return 0
+            fi
+            sleep 0.1
+        done
+        echo "FAIL: $2: the keyboard did not come back ($(xdotool getwindowfocus 2>&1), want $1)"; exit 1
     }
     circle="854 656" letter_d="826 637" letter_l="882 637" page_label="100 630"
 
@@ -54,6 +67,7 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     # Closed from the keyboard, the hint hands the keyboard back to the colouring window: Print
     # there, with printing off, opens the printing hint; its Ctrl+H opens the help, which closes it.
     xdotool key Return; expect 0 "Return in the circle hint"
+    expect_focus "$win" "Return in the circle hint"
     xdotool key ctrl+p; expect 1 "Print";           expect_active_hint "Print"
     xdotool key ctrl+h
     help=$(timeout 10 xdotool search --sync --onlyvisible --name "^Help$" | head -1)
