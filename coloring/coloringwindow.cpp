@@ -40,11 +40,6 @@ struct FrameBar
 // Right, bottom, left and top bars: a 5-pixel black frame touching the canvas on every side.
 constexpr std::array<FrameBar, 4> kFrameBars = {{{812, 8, 5, 605}, {7, 610, 810, 5}, {7, 5, 5, 610}, {7, 5, 810, 5}}};
 
-QColor colour(QRgb rgb)
-{
-    return QColor::fromRgb(rgb);
-}
-
 } // namespace
 
 wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
@@ -189,7 +184,7 @@ void wColoringPages::Event_Open()
         w->setFont(font);
 
     for (int i = 0; i < kSwatchCount; ++i)
-        m_rectangles[std::size_t(i)]->setFillColor(colour(palette::kSwatches[std::size_t(i)]));
+        m_rectangles[std::size_t(i)]->setFillColor(QColor::fromRgb(palette::kSwatches[std::size_t(i)]));
 
     iPageNumber = 1;
     mSetPageTexts();
@@ -288,7 +283,7 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
 void wColoringPages::setSelectedColor(QRgb rgb)
 {
     cSelectedColor = rgb;
-    m_currentColor->setFillColor(colour(rgb));
+    m_currentColor->setFillColor(QColor::fromRgb(rgb));
 }
 
 void wColoringPages::Rectangle_MouseUp(int swatch)

@@ -77,11 +77,10 @@ std::optional<BmpHeader> bmpHeader(const QByteArray &head)
 // Qt's BMP reader stops quietly at the end of a short file and leaves the rows it did not get
 // as whatever memory held before, which could even pass the page checks. A BMP file whose
 // pixels cannot all be in it counts as unreadable.
-bool isTruncatedBmp(const QByteArray &head, qint64 fileSize)
+bool isTruncatedBmp(const QByteArray &head, const std::optional<BmpHeader> &h, qint64 fileSize)
 {
     if (!head.startsWith("BM"))
         return false;
-    const std::optional<BmpHeader> h = bmpHeader(head);
     if (!h)
         return true;
     if (h->compression != 0 && h->compression != 3) // run-length data has no fixed size
@@ -91,15 +90,15 @@ bool isTruncatedBmp(const QByteArray &head, qint64 fileSize)
 
 // The book's own page files are uncompressed one-bit BMPs of black and white. They are read
 // directly: faster than Qt's image plugins, which the first page of a start-up would wait for.
-std::optional<PageImage> readBilevelBmp(QFile &file, const QByteArray &head)
+// The file is known to hold all the pixels its header promises.
+std::optional<PageImage> readBilevelBmp(QFile &file, const std::optional<BmpHeader> &h)
 {
-    const std::optional<BmpHeader> h = bmpHeader(head);
     if (!h || h->headerSize < 40 || h->bitsPerPixel != 1 || h->compression != 0 || h->width <= 0
         || h->height == 0 || h->width > kLargestSide || std::abs(h->height) > kLargestSide
         || (h->coloursUsed != 0 && h->coloursUsed != 2) || h->offset < 14 + h->headerSize + 8)
         return std::nullopt;
     const qint64 paletteAt = 14 + h->headerSize;
-    if (file.size() < h->offset + h->pixelBytes() || !file.seek(paletteAt))
+    if (!file.seek(paletteAt))
         return std::nullopt;
     const QByteArray palette = file.read(8);
     if (palette.size() != 8)
@@ -215,9 +214,10 @@ std::optional<PageImage> readPageFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray head = file.peek(54);
-    if (isTruncatedBmp(head, file.size()))
+    const std::optional<BmpHeader> header = bmpHeader(head);
+    if (isTruncatedBmp(head, header, file.size()))
         return std::nullopt;
-    if (std::optional<PageImage> page = readBilevelBmp(file, head))
+    if (std::optional<PageImage> page = readBilevelBmp(file, header))
         return page;
     if (!file.seek(0))
         return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pagechecks.h"
+#include "testbundle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,16 +12,9 @@
 
 namespace fixtures {
 
-inline QString resourcesDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources");
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
 inline QString pagePath(int page)
 {
-    return resourcesDir() + QStringLiteral("/Picture%1.bmp").arg(page);
+    return resourcePath(QStringLiteral("Picture%1.bmp").arg(page));
 }
 
 // Two boxes with 4-pixel outlines on white: box A (100,100)-(299,299), box B (400,100)-(599,299).

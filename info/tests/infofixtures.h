@@ -1,24 +1,12 @@
 // Files laid into the test's own bundle, where the information windows look for theirs.
 #pragma once
 
-#include <QCoreApplication>
-#include <QDir>
+#include "testbundle.h"
+
 #include <QFile>
 #include <QUrl>
 
 namespace fixtures {
-
-inline QString resourcesDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources");
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-inline QString resourcePath(const QString &name)
-{
-    return resourcesDir() + QLatin1Char('/') + name;
-}
 
 inline bool writeFile(const QString &name, const QByteArray &bytes)
 {

@@ -22,16 +22,23 @@ Page threshold(const QImage &rendered)
     return page;
 }
 
-bool renderDrawing(const QString &svgPath, Page &page)
+QImage renderSvg(const QString &svgPath, int width, int height, QColor background)
 {
     QSvgRenderer renderer(svgPath);
     if (!renderer.isValid())
-        return false;
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
-    image.fill(Qt::white);
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(background);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, kWidth, kHeight));
-    painter.end();
+    renderer.render(&painter, QRectF(0, 0, width, height));
+    return image;
+}
+
+bool renderDrawing(const QString &svgPath, Page &page)
+{
+    const QImage image = renderSvg(svgPath, kWidth, kHeight, Qt::white);
+    if (image.isNull())
+        return false;
     page = threshold(image);
     return true;
 }

@@ -2,6 +2,7 @@
 // Shared by pagetool and the page checker test.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,9 @@ struct Page
 
 // Anything darker than mid grey after anti-aliased rendering becomes outline.
 Page threshold(const QImage &rendered);
-// Renders a drawing (SVG) to 800 by 600 on white, then thresholds it.
+// Renders a drawing (SVG) into width by height pixels on `background`; null when unreadable.
+QImage renderSvg(const QString &svgPath, int width, int height, QColor background);
+// Renders a drawing to 800 by 600 on white, then thresholds it.
 bool renderDrawing(const QString &svgPath, Page &page);
 
 // 1-bit BMP, colour 0 black and colour 1 white, rows bottom-up: the same bytes for the same page.

@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QTextStream>
 
 #include <algorithm>
@@ -20,18 +18,6 @@
 #include <map>
 
 namespace {
-
-QImage renderPicture(const QString &path, int width, int height)
-{
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return {};
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, width, height));
-    return image;
-}
 
 // Pages come either from a drawing or from an already rendered page file.
 bool loadPage(const QString &path, pagebits::Page &page)
@@ -142,7 +128,7 @@ int table(const QString &out, const QStringList &pages)
 
 int image(const QString &in, const QString &out, int width, int height)
 {
-    const QImage img = renderPicture(in, width, height);
+    const QImage img = pagebits::renderSvg(in, width, height, Qt::transparent);
     if (img.isNull() || !img.save(out, "PNG")) {
         std::fprintf(stderr, "pagetool: cannot render %s\n", qPrintable(in));
         return 1;
