@@ -412,9 +412,7 @@ void wColoringPages::mLoadPicture()
 {
     sFileName = pages::pageName(iPageNumber);
     const pages::PageImage *image = m_library->picture(iPageNumber);
-    p = QImage();
-    p = pages::newWorkingPicture(image);
-    if (p.isNull()) {
+    if (!pages::drawWorkingPicture(p, image)) {
         platform::messageBox(QStringLiteral("New Picture Failed. [104]"));
         platform::quitApplication();
         return;

@@ -1,6 +1,7 @@
 #include "pagelibrary.h"
 
 #include "files.h"
+#include "floodfill.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -272,11 +273,16 @@ PageLibrary &library()
     return theLibrary;
 }
 
-QImage newWorkingPicture(const PageImage *image)
+bool drawWorkingPicture(QImage &picture, const PageImage *image)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    // A page turn draws over the picture already there: nothing to allocate, no fresh memory.
+    if (picture.size() != QSize(kWidth, kHeight) || picture.format() != QImage::Format_RGB32
+        || !picture.isDetached()) {
+        picture = QImage(); // the old one goes first, and its memory with it
+        picture = platform::newPicture(kWidth, kHeight);
+    }
     if (picture.isNull())
-        return picture;
+        return false;
     const int w = image ? std::min(image->width(), kWidth) : 0;
     const int h = image ? std::min(image->height(), kHeight) : 0;
     // Only what the page image leaves uncovered needs the white ground.
@@ -287,6 +293,13 @@ QImage newWorkingPicture(const PageImage *image)
     }
     if (image)
         image->drawInto(picture);
+    return true;
+}
+
+QImage newWorkingPicture(const PageImage *image)
+{
+    QImage picture;
+    drawWorkingPicture(picture, image);
     return picture;
 }
 

@@ -61,7 +61,10 @@ private:
 // The program's one library.
 PageLibrary &library();
 
-// A fresh working picture for a page load: 800 by 600, 32 bits, white where no image covers it.
+// The working picture for a page load: 800 by 600, 32 bits, white where no image covers it.
+// Drawn over `picture` when that is already such a picture and not shared, otherwise into a new
+// one; false, and a null picture, when none can be made.
+bool drawWorkingPicture(QImage &picture, const PageImage *image);
 QImage newWorkingPicture(const PageImage *image);
 
 } // namespace pages

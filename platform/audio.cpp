@@ -2,8 +2,6 @@
 
 #include "audiolibs.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -80,7 +78,10 @@ struct Mixer
     std::condition_variable stateChanged;
     DeviceState state = DeviceState::Closed;
     bool prepared = false; // the opener has finished all its work
-    bool loadingHeld = false; // the SoundFont and the voices wait for the first paint
+    bool loadingHeld = false; // the device, the SoundFont and the voices wait for the first paint
+    // While the opener waits for the first paint, sounds opened are decoded by it, not at once.
+    bool deferring = false;
+    std::vector<std::function<void()>> deferred;
     std::string driver;
     SDL_AudioDeviceID device = 0;
     bool subsystemInitialised = false;
@@ -208,7 +209,7 @@ void SDLCALL render(void *, Uint8 *stream, int length)
     }
 }
 
-SDL_AudioDeviceID openDevice()
+SDL_AudioDeviceID openDevice(const audiolibs::Sdl *sdl)
 {
     SDL_AudioSpec want {};
     want.freq = kRate;
@@ -217,10 +218,10 @@ SDL_AudioDeviceID openDevice()
     want.samples = kBlockFrames;
     want.callback = render;
     // No changes allowed: SDL converts to whatever the device wants, so the mixer has one format.
-    return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    return sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
-void loadSoundFont(Mixer &m)
+void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
 {
     const audiolibs::FluidSynth *fs = audiolibs::fluidSynth();
     if (!fs)
@@ -229,8 +230,8 @@ void loadSoundFont(Mixer &m)
         fs->fluid_set_log_function(level, nullptr, nullptr);
     const char *path = nullptr;
     for (const char *candidate : kSoundFonts)
-        if (SDL_RWops *probe = SDL_RWFromFile(candidate, "rb")) {
-            SDL_RWclose(probe);
+        if (SDL_RWops *probe = sdl->SDL_RWFromFile(candidate, "rb")) {
+            sdl->SDL_RWclose(probe);
             path = candidate;
             break;
         }
@@ -266,31 +267,42 @@ void prepare(Mixer &m)
         std::unique_lock guard(m.stateLock);
         m.stateChanged.wait_for(guard, std::chrono::seconds(2), [&m] { return !m.loadingHeld; });
     }
+    std::vector<std::function<void()>> decodes;
+    {
+        std::lock_guard guard(m.stateLock);
+        decodes.swap(m.deferred);
+        m.deferring = false;
+    }
     quietAlsa();
+    const audiolibs::Sdl *sdl = audiolibs::sdl();
+    // Sounds opened while loading was held are decoded before the device can play them.
+    for (const auto &decode : decodes)
+        decode();
     SDL_AudioDeviceID device = 0;
-    bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool subsystem = sdl && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     bool byHand = false;
     if (subsystem)
-        device = openDevice();
-    if (!device) {
+        device = openDevice(sdl);
+    if (sdl && !device) {
         // No sound card: SDL never chooses its dummy driver by itself.
         if (subsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem = false;
-        byHand = SDL_AudioInit("dummy") == 0;
+        byHand = sdl->SDL_AudioInit("dummy") == 0;
         if (byHand)
-            device = openDevice();
+            device = openDevice(sdl);
     }
     {
         std::lock_guard guard(m.stateLock);
         m.device = device;
         m.subsystemInitialised = subsystem;
         m.audioInitialisedByHand = byHand;
-        m.driver = device && SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+        const char *driver = device ? sdl->SDL_GetCurrentAudioDriver() : nullptr;
+        m.driver = driver ? driver : "";
         m.state = device ? DeviceState::Playing : DeviceState::Failed;
     }
     if (device) {
-        SDL_PauseAudioDevice(device, 0);
+        sdl->SDL_PauseAudioDevice(device, 0);
     } else {
         std::lock_guard guard(m.lock);
         for (Voice &v : m.voices)
@@ -300,7 +312,7 @@ void prepare(Mixer &m)
     m.stateChanged.notify_all();
 
     if (device) {
-        loadSoundFont(m);
+        loadSoundFont(m, sdl);
         detail::warmUpSpeech();
     }
     {
@@ -320,10 +332,7 @@ void start()
         return;
     m.state = DeviceState::Opening;
     m.prepared = false;
-    // Hints first, before any other thread calls into SDL. SDL must leave Ctrl+C to the program,
-    // and a WAV file cut short is refused rather than half played.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    m.deferring = m.loadingHeld;
     detail::prepareSpeech();
     m.opener = std::thread([&m] { prepare(m); });
 }
@@ -376,15 +385,21 @@ void shutdown()
         m.opener.join();
     detail::stopSpeech();
     std::lock_guard guard(m.stateLock);
-    if (m.device)
-        SDL_CloseAudioDevice(m.device); // waits for the audio thread
-    if (m.subsystemInitialised)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    else if (m.audioInitialisedByHand)
-        SDL_AudioQuit();
+    if (const audiolibs::Sdl *sdl = m.device || m.subsystemInitialised || m.audioInitialisedByHand
+                                        ? audiolibs::sdl()
+                                        : nullptr) {
+        if (m.device)
+            sdl->SDL_CloseAudioDevice(m.device); // waits for the audio thread
+        if (m.subsystemInitialised)
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        else if (m.audioInitialisedByHand)
+            sdl->SDL_AudioQuit();
+    }
     m.device = 0;
     m.subsystemInitialised = m.audioInitialisedByHand = false;
     m.driver.clear();
+    m.deferring = false;
+    m.deferred.clear();
     m.state = DeviceState::Closed;
     m.prepared = false;
     std::lock_guard mixGuard(m.lock);
@@ -404,6 +419,16 @@ void shutdown()
 
 namespace detail {
 
+bool decodeWhenLoading(std::function<void()> decode)
+{
+    Mixer &m = mixer();
+    std::lock_guard guard(m.stateLock);
+    if (!m.deferring)
+        return false;
+    m.deferred.push_back(std::move(decode));
+    return true;
+}
+
 bool deviceUsable()
 {
     Mixer &m = mixer();
@@ -413,7 +438,8 @@ bool deviceUsable()
 
 void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
 {
-    if (!voice.pcm || voice.pcm->frames() == 0 || !deviceUsable())
+    // A sound still waiting to be decoded is queued all the same: the device opens after it.
+    if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0) || !deviceUsable())
         return;
     Mixer &m = mixer();
     std::lock_guard guard(m.lock);

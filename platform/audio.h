@@ -39,11 +39,15 @@ bool notesAvailable();
 void shutdown();
 
 // Interleaved stereo samples at kRate, converted and ready to mix. Shared by a sound and the
-// voices playing it.
+// voices playing it. A sound opened while loading is held is decoded later, by the audio side,
+// before the device opens: until then it is pending and `samples` belongs to the decoder.
 struct Pcm
 {
     std::vector<float> samples;
-    std::size_t frames() const { return samples.size() / kChannels; }
+    std::atomic<bool> waiting {false};
+
+    bool pending() const { return waiting.load(std::memory_order_acquire); }
+    std::size_t frames() const { return pending() ? 0 : samples.size() / kChannels; }
 };
 
 // What one sound object shares with the mixer: its volume and how many of its plays still sound.
@@ -86,6 +90,9 @@ struct VoiceRequest
     std::shared_ptr<const Pcm> pcm;
     std::shared_ptr<SoundState> state;
 };
+// Queues `decode` for the opener when it waits for the first paint, to run before the device
+// opens; false when nothing waits, and the caller decodes at once.
+bool decodeWhenLoading(std::function<void()> decode);
 bool deviceUsable();
 void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then = {});
 void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off

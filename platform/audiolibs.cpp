@@ -27,6 +27,24 @@ bool resolve(void *handle, Function &function, const char *name)
 
 #define VUX_RESOLVE(name) ok = resolve(handle, api.name, #name) && ok;
 
+const Sdl *sdl()
+{
+    static const Sdl *loaded = [] () -> const Sdl * {
+        static Sdl api;
+        void *handle = openFirst({"libSDL2-2.0.so.0", "libSDL2.so"});
+        if (!handle)
+            return nullptr;
+        bool ok = true;
+        VUX_SDL_FUNCTIONS(VUX_RESOLVE)
+        if (!ok)
+            return nullptr;
+        api.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        api.SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        return &api;
+    }();
+    return loaded;
+}
+
 const FluidSynth *fluidSynth()
 {
     static const FluidSynth *loaded = [] () -> const FluidSynth * {

@@ -1,12 +1,31 @@
-// FluidSynth and espeak-ng, loaded when the audio worker first needs them rather than when the
-// program starts: together with what they pull in (PulseAudio, JACK, codecs) they are about thirty
-// libraries, and loading them at start would delay the window's first paint.
+// SDL, FluidSynth and espeak-ng, loaded when the audio side first needs them rather than when the
+// program starts: with what they pull in (PulseAudio, JACK, X and Wayland clients, codecs) they are
+// about sixty libraries, and loading them at start would delay the window's first paint. Loaded
+// privately, they also stay out of the symbol lookups of every library loaded after them.
 #pragma once
 
+#include <SDL2/SDL.h>
 #include <espeak-ng/speak_lib.h>
 #include <fluidsynth.h>
 
 namespace platform::audiolibs {
+
+#define VUX_SDL_FUNCTIONS(X)                                                                             \
+    X(SDL_SetHint)                                                                                   \
+    X(SDL_InitSubSystem)                                                                             \
+    X(SDL_QuitSubSystem)                                                                             \
+    X(SDL_AudioInit)                                                                                 \
+    X(SDL_AudioQuit)                                                                                 \
+    X(SDL_GetCurrentAudioDriver)                                                                     \
+    X(SDL_OpenAudioDevice)                                                                           \
+    X(SDL_PauseAudioDevice)                                                                          \
+    X(SDL_CloseAudioDevice)                                                                          \
+    X(SDL_RWFromFile)                                                                                \
+    X(SDL_RWclose)                                                                                   \
+    X(SDL_LoadWAV_RW)                                                                                \
+    X(SDL_FreeWAV)                                                                                   \
+    X(SDL_BuildAudioCVT)                                                                             \
+    X(SDL_ConvertAudio)
 
 #define VUX_FLUIDSYNTH_FUNCTIONS(X)                                                                      \
     X(fluid_set_log_function)                                                                        \
@@ -34,6 +53,11 @@ namespace platform::audiolibs {
 
 #define VUX_API_MEMBER(name) decltype(&::name) name = nullptr;
 
+struct Sdl
+{
+    VUX_SDL_FUNCTIONS(VUX_API_MEMBER)
+};
+
 struct FluidSynth
 {
     VUX_FLUIDSYNTH_FUNCTIONS(VUX_API_MEMBER)
@@ -47,7 +71,10 @@ struct Espeak
 #undef VUX_API_MEMBER
 
 // The library's functions, loaded on the first call (from any thread); nullptr when the library
-// or one of its functions is missing, and then notes or speech stay silent.
+// or one of its functions is missing, and then sounds, notes or speech stay silent.
+// SDL comes with its hints set: it leaves Ctrl+C to the program, and refuses a WAV file cut short
+// rather than playing half of it.
+const Sdl *sdl();
 const FluidSynth *fluidSynth();
 const Espeak *espeak();
 

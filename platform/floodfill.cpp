@@ -1,12 +1,32 @@
 #include "floodfill.h"
 
 #include <algorithm>
+#include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <sys/mman.h>
 #include <vector>
 
 namespace platform {
+
+QImage newPicture(int width, int height)
+{
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    constexpr int kMaxSide = 16384;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return {};
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(QRgb);
+    if (bytes < kHugePage / 2)
+        return QImage(width, height, QImage::Format_RGB32);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory)
+        return {};
+    madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without huge pages it still works
+    return QImage(static_cast<uchar *>(memory), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)),
+                  QImage::Format_RGB32, [](void *block) { std::free(block); }, memory);
+}
 
 QRgb pixelColor(const QImage &picture, int x, int y)
 {

@@ -5,6 +5,12 @@
 
 namespace platform {
 
+// A 32-bit picture of the given size, its pixels not yet set; a null picture when it cannot be
+// made. A large one sits in memory the kernel may back with huge pages: a fresh 800x600 picture
+// then costs one page fault when first drawn instead of several hundred, a good share of the
+// time to the window's first paint on some machines.
+QImage newPicture(int width, int height);
+
 // Colour of pixel (x, y) as 0xRRGGBB. Points outside the picture read as black, the colour of
 // an outline, so that a click beside the page never fills anything.
 QRgb pixelColor(const QImage &picture, int x, int y);

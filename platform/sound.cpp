@@ -1,10 +1,9 @@
 #include "sound.h"
 
+#include "audiolibs.h"
 #include "files.h"
 
 #include <QFileInfo>
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,50 +13,56 @@ namespace platform {
 namespace {
 
 // SDL decodes the file (PCM, float, ADPCM...) and SDL_AudioCVT converts it, to the last frame,
-// into the mixer's format.
-std::shared_ptr<const audio::Pcm> decode(const QString &path)
+// into the mixer's format. False, and nothing in `pcm`, when it is not a playable sound.
+bool decodeInto(audio::Pcm &pcm, const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0 || info.size() > Sound::kMaxFileBytes)
-        return nullptr;
-    SDL_RWops *file = SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
+    const audiolibs::Sdl *sdl = audiolibs::sdl();
+    if (!sdl)
+        return false;
+    SDL_RWops *file = sdl->SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
     if (!file)
-        return nullptr;
+        return false;
     SDL_AudioSpec wavFormat {};
     Uint8 *data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(file, 1, &wavFormat, &data, &length))
-        return nullptr;
-    std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, SDL_FreeWAV);
+    if (!sdl->SDL_LoadWAV_RW(file, 1, &wavFormat, &data, &length))
+        return false;
+    std::unique_ptr<Uint8, void (*)(Uint8 *)> owned(data, sdl->SDL_FreeWAV);
 
     const int frameBytes = int(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
     if (frameBytes <= 0 || wavFormat.freq <= 0)
-        return nullptr;
+        return false;
     const Uint32 frames = length / Uint32(frameBytes);
     if (frames == 0 || frames / Uint32(wavFormat.freq) >= Uint32(Sound::kMaxSeconds))
-        return nullptr;
+        return false;
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, audio::kChannels,
-                          audio::kRate)
+    if (sdl->SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                               audio::kChannels, audio::kRate)
         < 0)
-        return nullptr;
+        return false;
     const Uint32 usable = frames * Uint32(frameBytes);
-    std::vector<Uint8> work(std::size_t(usable) * std::size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), data, usable);
-    cvt.buf = work.data();
-    cvt.len = int(usable);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
-        return nullptr;
-    const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
-
-    auto pcm = std::make_shared<audio::Pcm>();
-    const std::size_t samples = std::size_t(bytes) / sizeof(float);
-    pcm->samples.resize(samples - samples % audio::kChannels);
-    std::memcpy(pcm->samples.data(), work.data(), pcm->samples.size() * sizeof(float));
-    if (pcm->frames() == 0)
-        return nullptr;
-    return pcm;
+    const Uint8 *converted = data;
+    int bytes = int(usable);
+    // Left uninitialised: SDL writes every byte it hands back.
+    std::unique_ptr<Uint8[]> work;
+    if (cvt.needed) {
+        work.reset(new Uint8[std::size_t(usable) * std::size_t(std::max(cvt.len_mult, 1))]);
+        std::memcpy(work.get(), data, usable);
+        cvt.buf = work.get();
+        cvt.len = int(usable);
+        if (sdl->SDL_ConvertAudio(&cvt) < 0)
+            return false;
+        converted = work.get();
+        bytes = cvt.len_cvt;
+    }
+    std::size_t samples = std::size_t(bytes) / sizeof(float);
+    samples -= samples % audio::kChannels;
+    if (samples == 0)
+        return false;
+    const auto *first = reinterpret_cast<const float *>(converted);
+    pcm.samples.assign(first, first + samples);
+    return true;
 }
 
 } // namespace
@@ -69,10 +74,24 @@ std::unique_ptr<Sound> Sound::open(const FolderItem &file)
 
 std::unique_ptr<Sound> Sound::open(const QString &path)
 {
-    audio::start(); // the hints for reading WAV files are set there
-    auto pcm = decode(path);
-    if (!pcm)
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0 || info.size() > Sound::kMaxFileBytes)
         return nullptr;
+    audio::start();
+    auto pcm = std::make_shared<audio::Pcm>();
+    pcm->waiting.store(true);
+    // At start-up the window paints first; a file that then turns out unplayable stays silent.
+    const bool later = audio::detail::decodeWhenLoading([pcm, path] {
+        if (!decodeInto(*pcm, path))
+            pcm->samples.clear();
+        pcm->waiting.store(false, std::memory_order_release);
+    });
+    if (!later) {
+        const bool playable = decodeInto(*pcm, path);
+        pcm->waiting.store(false, std::memory_order_release);
+        if (!playable)
+            return nullptr;
+    }
     return std::unique_ptr<Sound>(new Sound(std::move(pcm)));
 }
 

@@ -19,7 +19,9 @@ public:
     static constexpr int kMaxSeconds = 60;
 
     // The file as a sound, or nullptr when it is not a playable one: missing, empty, cut short,
-    // too long, not a WAV file at all.
+    // too long, not a WAV file at all. While audio loading is held (at start-up) the decoding
+    // waits for it: then only a missing, empty or oversized file gives nullptr, and a sound that
+    // turns out unplayable stays silent.
     static std::unique_ptr<Sound> open(const FolderItem &file);
     static std::unique_ptr<Sound> open(const QString &path);
 
@@ -37,6 +39,7 @@ public:
     // True while any play of this sound is still sounding.
     bool isPlaying() const;
 
+    // 0 while the decoding waits.
     std::size_t frames() const { return m_pcm->frames(); }
     double seconds() const { return double(frames()) / audio::kRate; }
 

@@ -38,7 +38,7 @@ struct Worker
     bool busy = false;
     std::atomic<unsigned long long> generation {0};
 
-    // Worker thread only.
+    // The worker thread's only; kept from one worker to the next, which never overlap.
     bool initialised = false;
     bool unavailable = false;
     int inputRate = 22050;
@@ -158,10 +158,8 @@ void run(Worker &w)
         u.resampler.run(&silence, 1);
         audio::detail::pushSpeech(u.generation, u.resampler.out.data(), u.resampler.out.size());
     }
-    if (w.initialised && !w.unavailable)
-        audiolibs::espeak()->espeak_Terminate();
-    w.initialised = w.unavailable = false;
-    w.voice.clear();
+    // The engine stays initialised for the next worker: espeak-ng hangs in espeak_Terminate once it
+    // has been terminated and initialised again, and the process's end frees it anyway.
 }
 
 void ensureThread(Worker &w)

@@ -4,6 +4,8 @@
 # which become active; coming back to the colouring window closes them; Return presses OK.
 # Print with printing off opens the printing hint, whose Ctrl+H opens the help window.
 set -euo pipefail
+# The real program on a real (virtual) display, whatever the caller runs its other tests on.
+unset QT_QPA_PLATFORM
 bundle=$1 tools=$2 mode=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,6 +2,8 @@
 # Starts the real bundle under Xvfb with a window manager, takes a screenshot of its window and
 # checks that the canvas inside the black frame shows page 1 pixel for pixel.
 set -euo pipefail
+# The real program on a real (virtual) display, whatever the caller runs its other tests on.
+unset QT_QPA_PLATFORM
 bundle=$1 tools=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -157,6 +157,33 @@ private Q_SLOTS:
         QVERIFY(listen::rms(s, start + 9600 + 2, 4800) < 1e-4);
     }
 
+    void soundsOpenedWhileLoadingIsHeldDecodeWithTheDevice()
+    {
+        // As at start-up: the window paints before anything is decoded.
+        platform::audio::shutdown();
+        platform::audio::holdLoading();
+        const auto good = platform::Sound::open(path("short.wav"));
+        const auto noise = platform::Sound::open(path("noise.wav"));
+        QVERIFY(good && noise);
+        QVERIFY(!platform::Sound::open(path("missing.wav")) && !platform::Sound::open(path("empty.wav")));
+        QCOMPARE(good->frames(), std::size_t(0));
+        Capture capture;
+        // Queued before anyone knows the first is unplayable: it gives way at once to the second.
+        noise->playThen(*good);
+        QVERIFY(noise->isPlaying());
+        platform::audio::releaseLoading();
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        QCOMPARE(int(good->frames()), 4800);
+        QCOMPARE(noise->frames(), std::size_t(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!noise->isPlaying() && !good->isPlaying(), 3000);
+        const std::vector<float> s = capture.samples();
+        QCOMPARE(listen::sequence(s, {500, 1000, 2000}), QList<int> {1000});
+        QVERIFY(capture.firstAudible(0.001f) < 48); // from the device's very first block
+        // Once known unplayable, it is refused outright.
+        noise->play();
+        QVERIFY(!noise->isPlaying());
+    }
+
     void notesSoundTheirPitchAndStop_data()
     {
         QTest::addColumn<int>("instrument");
