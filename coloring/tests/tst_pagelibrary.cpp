@@ -153,6 +153,29 @@ private Q_SLOTS:
         QCOMPARE(blank.size(), QSize(800, 600));
         QCOMPARE(blank.pixel(0, 0) & 0xffffffu, 0xffffffu);
     }
+
+    void aPageTurnDrawsOverTheOldPictureButNeverOverACopy()
+    {
+        QImage smaller(300, 200, QImage::Format_RGB32);
+        smaller.fill(Qt::black);
+        QVERIFY(fixtures::writePage(1, fixtures::page()));
+        QVERIFY(fixtures::writePage(2, smaller));
+        PageLibrary library;
+        QImage p;
+        QVERIFY(drawWorkingPicture(p, library.picture(1)));
+        p.setPixel(700, 500, 0x123456); // coloured in
+        const uchar *pixels = p.constBits();
+        QVERIFY(drawWorkingPicture(p, library.picture(2)));
+        QCOMPARE(p.constBits(), pixels);
+        // Everything the smaller page leaves uncovered is white again, colouring included.
+        QCOMPARE(p, newWorkingPicture(library.picture(2)));
+        QCOMPARE(p.pixel(700, 500) & 0xffffffu, 0xffffffu);
+
+        const QImage held = p; // as while printing
+        QVERIFY(drawWorkingPicture(p, library.picture(1)));
+        QCOMPARE(held, newWorkingPicture(library.picture(2)));
+        QCOMPARE(p, fixtures::page());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPageLibrary)

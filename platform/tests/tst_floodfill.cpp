@@ -96,6 +96,35 @@ private Q_SLOTS:
         QCOMPARE(platform::floodFill(image, 799, 599, 0x0a0a0a), qsizetype(800 * 600));
         QCOMPARE(platform::pixelColor(image, 0, 0), QRgb(0x0a0a0a));
     }
+
+    void newPictures_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("small, in ordinary memory") << QSize(30, 20) << true;
+        QTest::newRow("a page, in a huge page") << QSize(800, 600) << true;
+        QTest::newRow("more than one huge page") << QSize(1000, 1000) << true;
+        QTest::newRow("empty") << QSize(0, 600) << false;
+        QTest::newRow("negative") << QSize(800, -1) << false;
+        QTest::newRow("too wide") << QSize(16385, 1) << false;
+    }
+    void newPictures()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, made);
+        QImage picture = platform::newPicture(size.width(), size.height());
+        QCOMPARE(!picture.isNull(), made);
+        if (!made)
+            return;
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QImage copy = picture;
+        // Every pixel is ours to write, and a copy keeps its own once either changes.
+        QCOMPARE(platform::floodFill(picture, 0, 0, 0x102030), qsizetype(size.width()) * size.height());
+        QCOMPARE(platform::pixelColor(picture, size.width() - 1, size.height() - 1), QRgb(0x102030));
+        QCOMPARE(platform::pixelColor(copy, 0, 0), QRgb(0xffffff));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFloodFill)
