@@ -19,6 +19,9 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("VUX Coloring Book"));
     setApplicationVersion(QStringLiteral("1.9"));
     setQuitOnLastWindowClosed(false);
+    // The menu bar is part of the window's layout, also on desktops with a global menu; and not
+    // asking the desktop for one spares the start a round trip to the session bus.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     platform::installFontSubstitutions();
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
