@@ -23,53 +23,52 @@ bool resolve(void *handle, Function &function, const char *name)
     return function != nullptr;
 }
 
+// The library's table with every function found, or nullptr.
+template<typename Api, typename ResolveAll>
+const Api *load(std::initializer_list<const char *> names, ResolveAll resolveAll)
+{
+    static Api api;
+    void *handle = openFirst(names);
+    return handle && resolveAll(handle, api) ? &api : nullptr;
+}
+
 } // namespace
 
 #define VUX_RESOLVE(name) ok = resolve(handle, api.name, #name) && ok;
 
 const Sdl *sdl()
 {
-    static const Sdl *loaded = [] () -> const Sdl * {
-        static Sdl api;
-        void *handle = openFirst({"libSDL2-2.0.so.0", "libSDL2.so"});
-        if (!handle)
-            return nullptr;
+    static const Sdl *loaded = load<Sdl>({"libSDL2-2.0.so.0", "libSDL2.so"}, [](void *handle, Sdl &api) {
         bool ok = true;
         VUX_SDL_FUNCTIONS(VUX_RESOLVE)
-        if (!ok)
-            return nullptr;
-        api.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        api.SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        return &api;
-    }();
+        if (ok) {
+            api.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            api.SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        }
+        return ok;
+    });
     return loaded;
 }
 
 const FluidSynth *fluidSynth()
 {
-    static const FluidSynth *loaded = [] () -> const FluidSynth * {
-        static FluidSynth api;
-        void *handle = openFirst({"libfluidsynth.so.3", "libfluidsynth.so"});
-        if (!handle)
-            return nullptr;
-        bool ok = true;
-        VUX_FLUIDSYNTH_FUNCTIONS(VUX_RESOLVE)
-        return ok ? &api : nullptr;
-    }();
+    static const FluidSynth *loaded =
+        load<FluidSynth>({"libfluidsynth.so.3", "libfluidsynth.so"}, [](void *handle, FluidSynth &api) {
+            bool ok = true;
+            VUX_FLUIDSYNTH_FUNCTIONS(VUX_RESOLVE)
+            return ok;
+        });
     return loaded;
 }
 
 const Espeak *espeak()
 {
-    static const Espeak *loaded = [] () -> const Espeak * {
-        static Espeak api;
-        void *handle = openFirst({"libespeak-ng.so.1", "libespeak-ng.so"});
-        if (!handle)
-            return nullptr;
-        bool ok = true;
-        VUX_ESPEAK_FUNCTIONS(VUX_RESOLVE)
-        return ok ? &api : nullptr;
-    }();
+    static const Espeak *loaded =
+        load<Espeak>({"libespeak-ng.so.1", "libespeak-ng.so"}, [](void *handle, Espeak &api) {
+            bool ok = true;
+            VUX_ESPEAK_FUNCTIONS(VUX_RESOLVE)
+            return ok;
+        });
     return loaded;
 }
 
