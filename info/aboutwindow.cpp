@@ -86,11 +86,7 @@ void showAboutWindow()
         g_about->Event_Open();
         platform::centreOnScreen(g_about);
     }
-    if (g_about->isVisible())
-        g_about->raise();
-    else
-        g_about->show();
-    g_about->activateWindow();
+    platform::bringToFront(g_about);
 }
 
 wAbout *wAbout::instance()

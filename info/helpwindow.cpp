@@ -4,6 +4,7 @@
 #include "hintwindows.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "system.h"
 #include "webpage.h"
 
 #include <QCloseEvent>
@@ -60,11 +61,7 @@ void showHelpWindow()
         g_help = new wHelp;
         g_help->Event_Open();
     }
-    if (g_help->isVisible())
-        g_help->raise();
-    else
-        g_help->show();
-    g_help->activateWindow();
+    platform::bringToFront(g_help);
 }
 
 wHelp *wHelp::instance()
@@ -135,8 +132,7 @@ wHelp::~wHelp()
 
 void wHelp::Event_Open()
 {
-    QFont font(sTheFont);
-    font.setPixelSize(iTheFontSize);
+    QFont font = platform::designFont(sTheFont, iTheFontSize);
     m_text->setFont(font);
     font.setUnderline(true);
     m_link->setFont(font);

@@ -94,12 +94,7 @@ void showHint(Hint hint, QWidget *opener)
     if (QWidget *from = opener ? opener->window() : QApplication::activeWindow();
         from && from != window)
         window->m_returnTo = from;
-    if (window->isVisible())
-        window->raise();
-    else
-        window->show();
-    // Without a window manager a new window is not activated by itself.
-    window->activateWindow();
+    platform::bringToFront(window);
 }
 
 void closeHint(Hint hint)

@@ -115,4 +115,14 @@ void centreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
+void bringToFront(QWidget *window)
+{
+    if (!window->isVisible())
+        window->show();
+    else if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace platform

@@ -51,4 +51,8 @@ void installFontSubstitutions();
 // Places a top-level window in the centre of the screen it is on.
 void centreOnScreen(QWidget *window);
 
+// Shows a top-level window, or brings it back from the dock if minimised, then raises and
+// activates it (without a window manager a window is not activated by itself).
+void bringToFront(QWidget *window);
+
 } // namespace platform

@@ -53,14 +53,9 @@ QFont designFont()
 
 wPreferences *wPreferences::showWindow()
 {
-    if (!g_instance) {
+    if (!g_instance)
         new wPreferences();
-        g_instance->show();
-    } else {
-        g_instance->showNormal();
-        g_instance->raise();
-    }
-    g_instance->activateWindow();
+    platform::bringToFront(g_instance);
     return g_instance;
 }
 

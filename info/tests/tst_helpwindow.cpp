@@ -178,6 +178,11 @@ private Q_SLOTS:
             helpWindows += top->isVisible() && top->objectName() == QLatin1String("wHelp");
         QCOMPARE(helpWindows, 1);
         QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(3)));
+        // Left minimised, it comes back.
+        w->showMinimized();
+        info::showHelpWindow();
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(3)));
     }
 
     void webLinkOpensThePageAndStays()
