@@ -82,14 +82,12 @@ std::unique_ptr<Sound> Sound::open(const QString &path)
     pcm->waiting.store(true);
     // At start-up the window paints first; a file that then turns out unplayable stays silent.
     const bool later = audio::detail::decodeWhenLoading([pcm, path] {
-        if (!decodeInto(*pcm, path))
-            pcm->samples.clear();
+        decodeInto(*pcm, path); // an unplayable file leaves no samples
         pcm->waiting.store(false, std::memory_order_release);
     });
     if (!later) {
-        const bool playable = decodeInto(*pcm, path);
-        pcm->waiting.store(false, std::memory_order_release);
-        if (!playable)
+        pcm->waiting.store(false); // not shared yet: decoded here and now
+        if (!decodeInto(*pcm, path))
             return nullptr;
     }
     return std::unique_ptr<Sound>(new Sound(std::move(pcm)));
