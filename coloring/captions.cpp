@@ -1,14 +1,25 @@
 #include "captions.h"
 
+#include <array>
+
 namespace captions {
+
+namespace {
+// In the order of Language.
+constexpr std::array<const char *, 3> kNames = {"English", "Spanish", "French"};
+} // namespace
 
 Language fromName(const QString &name)
 {
-    if (name == QLatin1String("Spanish"))
-        return Language::Spanish;
-    if (name == QLatin1String("French"))
-        return Language::French;
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (name == QLatin1String(kNames[i]))
+            return Language(i);
     return Language::English;
+}
+
+QString name(Language language)
+{
+    return QLatin1String(kNames[std::size_t(language)]);
 }
 
 QString text(int page, Language language)

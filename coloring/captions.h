@@ -23,6 +23,8 @@ enum class Language { English, Spanish, French };
 
 // "Spanish" gives Spanish, otherwise "French" gives French, anything else English.
 Language fromName(const QString &name);
+// The name fromName reads: "English", "Spanish" or "French".
+QString name(Language language);
 
 // The caption of `page` in `language`; empty for a page outside the book.
 QString text(int page, Language language);

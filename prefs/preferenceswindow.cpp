@@ -42,8 +42,6 @@ constexpr std::array<Texts, 3> kActionTexts = {{
     {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"},
 }};
 
-constexpr std::array<const char *, 3> kLanguageNames = {"English", "Spanish", "French"};
-
 QFont designFont()
 {
     return platform::designFont(QStringLiteral("Geneva"), 13);
@@ -199,7 +197,7 @@ void wPreferences::CheckBox2_Action()
 namespace {
 void chooseLanguage(wPreferences *w, captions::Language language)
 {
-    sLanguage = QLatin1String(kLanguageNames[std::size_t(language)]);
+    sLanguage = captions::name(language);
     applyTexts(w, kActionTexts[std::size_t(language)]);
     w->bChanged = true;
 }
