@@ -14,7 +14,8 @@ namespace {
 std::function<std::optional<int>()> g_systemVersion = platform::systemVersion;
 }
 
-App::App(int &argc, char **argv) : QApplication(argc, argv)
+App::App(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("VUX Coloring Book"));
     setApplicationVersion(QStringLiteral("1.9"));
@@ -27,10 +28,12 @@ App::App(int &argc, char **argv) : QApplication(argc, argv)
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
     platform::quitOnTerminationSignals();
 
-    MenuBar::addApplicationHandler(QStringLiteral("mHelpWith"), [this] { return _mHelpWith_Action(); });
-    MenuBar::addApplicationHandler(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
-    MenuBar::addApplicationHandler(QStringLiteral("EditPreferences"),
-                                   [this] { return _EditPreferences_Action(); });
+    MenuBar::addApplicationHandler(
+        QStringLiteral("mHelpWith"), [this] { return _mHelpWith_Action(); });
+    MenuBar::addApplicationHandler(
+        QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    MenuBar::addApplicationHandler(
+        QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
 }
 
 void App::setSystemVersionSource(std::function<std::optional<int>()> source)
@@ -62,7 +65,8 @@ void App::Event_Open()
     sLanguage = QStringLiteral("English");
 
     // A loader that fails has reported the damage and asked to quit: nothing further loads.
-    if (!(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound() && mLoadPageBackSound()))
+    if (!(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound()
+            && mLoadPageBackSound()))
         return;
     mReadPrefFile();
 }

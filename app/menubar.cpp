@@ -33,27 +33,28 @@ struct Entry
 };
 
 // In menu order. The language columns are the ones mMenusLanguageUpdate puts in.
-const std::array<Entry, 7> kEntries = {{
-    {"FileMenu", nullptr, Kind::Menu, "&File", "", QAction::NoRole, EnabledBy::Platform,
-     {"File", "Arhivo", "Fichier"}},
-    {"FilePrint", "FileMenu", Kind::Item, "Print", "Ctrl+P", QAction::NoRole, EnabledBy::Window,
-     {"Print", "Impresión", "Imprimer"}},
-    {"FileQuit", "FileMenu", Kind::Quit, "Quit", "Ctrl+Q", QAction::QuitRole, EnabledBy::Platform,
-     {"Quit", "Dejar", "Quitter"}},
-    {"mHelp", nullptr, Kind::Menu, "Help", "", QAction::NoRole, EnabledBy::Platform,
-     {"Help", "Ayuda", "Aide"}},
-    {"HelpAbout", "mHelp", Kind::Item, "About VUX Coloring Book", "", QAction::AboutRole,
-     EnabledBy::Application,
-     {"About VUX Coloring Book", "Acerca VUX Coloring Book", "À propos VUX Coloring Book"}},
-    {"EditPreferences", "mHelp", Kind::Item, "Preferences...", "", QAction::PreferencesRole,
-     EnabledBy::Application, {"Preferences...", "Preferencias...", "Préférences..."}},
-    {"mHelpWith", "mHelp", Kind::Item, "Help with VUX Coloring Book", "Ctrl+H", QAction::NoRole,
-     EnabledBy::Application,
-     {"Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book", "Aide pour VUX Coloring Book"}},
-}};
+const std::array<Entry, 7> kEntries = { {
+    { "FileMenu", nullptr, Kind::Menu, "&File", "", QAction::NoRole, EnabledBy::Platform,
+        { "File", "Arhivo", "Fichier" } },
+    { "FilePrint", "FileMenu", Kind::Item, "Print", "Ctrl+P", QAction::NoRole, EnabledBy::Window,
+        { "Print", "Impresión", "Imprimer" } },
+    { "FileQuit", "FileMenu", Kind::Quit, "Quit", "Ctrl+Q", QAction::QuitRole, EnabledBy::Platform,
+        { "Quit", "Dejar", "Quitter" } },
+    { "mHelp", nullptr, Kind::Menu, "Help", "", QAction::NoRole, EnabledBy::Platform,
+        { "Help", "Ayuda", "Aide" } },
+    { "HelpAbout", "mHelp", Kind::Item, "About VUX Coloring Book", "", QAction::AboutRole,
+        EnabledBy::Application,
+        { "About VUX Coloring Book", "Acerca VUX Coloring Book", "À propos VUX Coloring Book" } },
+    { "EditPreferences", "mHelp", Kind::Item, "Preferences...", "", QAction::PreferencesRole,
+        EnabledBy::Application, { "Preferences...", "Preferencias...", "Préférences..." } },
+    { "mHelpWith", "mHelp", Kind::Item, "Help with VUX Coloring Book", "Ctrl+H", QAction::NoRole,
+        EnabledBy::Application,
+        { "Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book",
+            "Aide pour VUX Coloring Book" } },
+} };
 
 // The language columns, matched one by one: no other name selects a column.
-constexpr std::array<const char *, 3> kLanguages = {"English", "Spanish", "French"};
+constexpr std::array<const char *, 3> kLanguages = { "English", "Spanish", "French" };
 
 std::map<QString, MenuBar::Handler> &applicationHandlers()
 {
@@ -69,7 +70,8 @@ QList<MenuBar *> &menuBars()
 
 } // namespace
 
-MenuBar::MenuBar(QWidget *parent) : QMenuBar(parent)
+MenuBar::MenuBar(QWidget *parent)
+    : QMenuBar(parent)
 {
     setObjectName(QStringLiteral("MenuBar1"));
     menuBars().append(this);
@@ -95,10 +97,7 @@ MenuBar::MenuBar(QWidget *parent) : QMenuBar(parent)
     }
 }
 
-MenuBar::~MenuBar()
-{
-    menuBars().removeOne(this);
-}
+MenuBar::~MenuBar() { menuBars().removeOne(this); }
 
 QAction *MenuBar::item(const QString &name) const
 {
@@ -127,7 +126,8 @@ void MenuBar::choose(const QString &name)
         platform::quitApplication();
         return;
     }
-    if (const auto own = m_handlers.find(name); own != m_handlers.end() && own->second && own->second())
+    if (const auto own = m_handlers.find(name);
+        own != m_handlers.end() && own->second && own->second())
         return;
     const std::map<QString, Handler> &app = applicationHandlers();
     if (const auto handler = app.find(name); handler != app.end() && handler->second)
@@ -139,15 +139,9 @@ void MenuBar::addApplicationHandler(const QString &name, Handler handler)
     applicationHandlers()[name] = std::move(handler);
 }
 
-void MenuBar::removeApplicationHandlers()
-{
-    applicationHandlers().clear();
-}
+void MenuBar::removeApplicationHandlers() { applicationHandlers().clear(); }
 
-QList<MenuBar *> MenuBar::all()
-{
-    return menuBars();
-}
+QList<MenuBar *> MenuBar::all() { return menuBars(); }
 
 MenuBar *newMenuBar(QWidget *parent)
 {
@@ -156,7 +150,8 @@ MenuBar *newMenuBar(QWidget *parent)
     auto *bar = new MenuBar(parent);
     if (!others.isEmpty())
         for (const Entry &e : kEntries)
-            bar->item(QLatin1String(e.name))->setText(others.front()->item(QLatin1String(e.name))->text());
+            bar->item(QLatin1String(e.name))
+                ->setText(others.front()->item(QLatin1String(e.name))->text());
     return bar;
 }
 

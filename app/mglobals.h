@@ -11,15 +11,15 @@
 
 namespace mGlobals {
 
-inline QString sTheFont;            // font every window gives its text controls
-inline int32_t iTheFontSize = 0;    // size of the help window's texts
-inline QString sLanguage;           // "English", "Spanish" or "French"
-inline bool bSoundOn = false;       // effects, notes and speech only while true
-inline bool bPrintOK = false;       // printing enabled
+inline QString sTheFont; // font every window gives its text controls
+inline int32_t iTheFontSize = 0; // size of the help window's texts
+inline QString sLanguage; // "English", "Spanish" or "French"
+inline bool bSoundOn = false; // effects, notes and speech only while true
+inline bool bPrintOK = false; // printing enabled
 inline bool bColoringPagesIsOpen = false;
-inline int32_t iTone = 0;           // note number of the next note
-inline int32_t iInstrument = 0;     // instrument of the notes
-inline bool bPlay = false;          // a requested note waits for the next tick
+inline int32_t iTone = 0; // note number of the next note
+inline int32_t iInstrument = 0; // instrument of the notes
+inline bool bPlay = false; // a requested note waits for the next tick
 inline bool bCurrColorWinOpen = false;
 inline bool bDarkerWinOpen = false;
 inline bool bLighterCWinOpen = false;

@@ -15,7 +15,8 @@ class OnFirstPaint : public QObject
 {
 public:
     OnFirstPaint(QWidget *watched, std::function<void()> action)
-        : QObject(watched), m_action(std::move(action))
+        : QObject(watched)
+        , m_action(std::move(action))
     {
         watched->installEventFilter(this);
     }

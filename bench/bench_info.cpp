@@ -19,17 +19,21 @@ namespace {
 // Request to exposed window, then closed and gone again (untimed).
 double openMs(const std::function<QWidget *()> &open)
 {
-    return bench::medianNs(15, [&] {
-        QWidget *w = open();
-        if (!QTest::qWaitForWindowExposed(w))
-            std::printf("  window not shown\n");
-    }, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }) / 1e6;
+    return bench::medianNs(
+               15,
+               [&] {
+                   QWidget *w = open();
+                   if (!QTest::qWaitForWindowExposed(w))
+                       std::printf("  window not shown\n");
+               },
+               [] {
+                   for (QWidget *w : QApplication::topLevelWidgets())
+                       if (w->isVisible())
+                           w->close();
+                   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                   QCoreApplication::processEvents();
+               })
+        / 1e6;
 }
 
 } // namespace
@@ -66,11 +70,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     platform::setPrintDialogs([](QPrinter &) { return true; },
-                              [&](QPrinter &printer) {
-                                  printer.setOutputFormat(QPrinter::PdfFormat);
-                                  printer.setOutputFileName(pdf);
-                                  return true;
-                              });
+        [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
     QImage page(800, 600, QImage::Format_RGB32);
     page.fill(Qt::white);
     bPrintOK = true;

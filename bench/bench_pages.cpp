@@ -40,7 +40,7 @@ std::vector<Area> areasOf(const QImage &page)
     for (int y = 0; y < scratch.height(); ++y)
         for (int x = 0; x < scratch.width(); ++x)
             if (platform::pixelColor(scratch, x, y) == 0xffffff) {
-                areas.push_back({QPoint(x, y), platform::floodFill(scratch, x, y, next)});
+                areas.push_back({ QPoint(x, y), platform::floodFill(scratch, x, y, next) });
                 next += 0x000100;
             }
     return areas;
@@ -64,7 +64,7 @@ std::vector<Span> spansOf(const QImage &filled, QRgb colour)
             const int from = x;
             while (x < filled.width() && (line[x] & 0xffffffu) == colour)
                 ++x;
-            spans.push_back({y, from, x - from});
+            spans.push_back({ y, from, x - from });
         }
     }
     return spans;
@@ -92,7 +92,8 @@ void benchFill(const QImage &page, const Area &area, const char *name)
         },
         [&] { std::memcpy(p.bits(), page.constBits(), std::size_t(page.sizeInBytes())); });
 
-    std::printf(" %s: %lld pixels in %zu spans\n", name, static_cast<long long>(area.pixels), spans.size());
+    std::printf(
+        " %s: %lld pixels in %zu spans\n", name, static_cast<long long>(area.pixels), spans.size());
     bench::report("span fill", fillNs / 1000.0, "us");
     bench::report("plain loop writing the same spans", plainNs / 1000.0, "us");
     bench::report("span fill per filled pixel", fillNs / double(area.pixels), "ns");
@@ -106,7 +107,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::installFontSubstitutions();
-    platform::setMessageHandler([](const QString &text) { std::printf("message: %s\n", qPrintable(text)); });
+    platform::setMessageHandler(
+        [](const QString &text) { std::printf("message: %s\n", qPrintable(text)); });
     platform::setQuitHandler([] {});
     sTheFont = QStringLiteral("Geneva");
     sLanguage = QStringLiteral("English");
@@ -141,14 +143,17 @@ int main(int argc, char **argv)
         page = page % std::max(shipped, 1) + 1;
     });
     std::vector<uchar> from(800 * 600 * 4, 0xff), to(800 * 600 * 4);
-    const double copyNs = bench::medianNs(501, [&] { std::memcpy(to.data(), from.data(), from.size()); });
+    const double copyNs
+        = bench::medianNs(501, [&] { std::memcpy(to.data(), from.data(), from.size()); });
     bench::report("load from the cache into p, plus the check", turnNs / 1000.0, "us");
     bench::report("memcpy of one 800x600x4 picture", copyNs / 1000.0, "us");
     bench::target("page turn / memcpy", turnNs / copyNs, 2.0);
-    std::nth_element(firstVisits.begin(), firstVisits.begin() + long(firstVisits.size() / 2), firstVisits.end());
+    std::nth_element(
+        firstVisits.begin(), firstVisits.begin() + long(firstVisits.size() / 2), firstVisits.end());
     const double turnVisitedNs = bench::medianNs(501, [&] { window.bbNext_Action(); });
     bench::report("next-page handler, page visited before", turnVisitedNs / 1000.0, "us");
-    bench::report("next-page handler, first visit (reads the file)", firstVisits[firstVisits.size() / 2] / 1000.0, "us");
+    bench::report("next-page handler, first visit (reads the file)",
+        firstVisits[firstVisits.size() / 2] / 1000.0, "us");
 
     // The page with the largest single area is the worst case for a fill.
     std::printf("Fill\n");

@@ -44,7 +44,8 @@ int main(int argc, char **argv)
         return 0;
     }
     const double deviceMs = 1000.0 * platform::audio::kBlockFrames / platform::audio::kRate;
-    std::printf("Sound (driver %s, device block %.1f ms)\n", platform::audio::driverName().c_str(), deviceMs);
+    std::printf("Sound (driver %s, device block %.1f ms)\n", platform::audio::driverName().c_str(),
+        deviceMs);
 
     bSoundOn = true;
     iInstrument = 9;
@@ -60,11 +61,12 @@ int main(int argc, char **argv)
     }
     const double note = median(notes);
     bench::report("note request to the note in the output", note, "ms");
-    std::printf("  %-58s %12.2f x  (target <= 130 ms: %s)\n", "  against one timer period (100 ms)", note / 100.0,
-                note <= 130.0 ? "met" : "MISSED");
+    std::printf("  %-58s %12.2f x  (target <= 130 ms: %s)\n", "  against one timer period (100 ms)",
+        note / 100.0, note <= 130.0 ? "met" : "MISSED");
 
-    const char *captions[] = {"What is this kitty thinking?", "¿En qué piensa este gatito?", "Que pense ce chaton?"};
-    const char *languages[] = {"English", "Spanish", "French"};
+    const char *captions[]
+        = { "What is this kitty thinking?", "¿En qué piensa este gatito?", "Que pense ce chaton?" };
+    const char *languages[] = { "English", "Spanish", "French" };
     std::vector<double> speech;
     for (int i = 0; i < 15; ++i) {
         QTest::qWait(300);
@@ -76,7 +78,7 @@ int main(int argc, char **argv)
     const double speak = median(speech);
     bench::report("speak call to the first speech in the output", speak, "ms");
     std::printf("  %-58s %12.2f x  (target <= 100 ms: %s)\n", "  against 100 ms", speak / 100.0,
-                speak <= 100.0 ? "met" : "MISSED");
+        speak <= 100.0 ? "met" : "MISSED");
     platform::audio::shutdown();
     return 0;
 }

@@ -53,6 +53,6 @@ int main(int argc, char **argv)
     std::printf("  %-58s %12.3f ms\n", "colouring window", p / 1e6);
     std::printf("  %-58s %12.3f ms\n", "bare Qt window with one label", b / 1e6);
     std::printf("  %-58s %12.2f x  (target <= 1.25: %s)\n", "colouring window / bare window", p / b,
-                p / b <= 1.25 ? "met" : "MISSED");
+        p / b <= 1.25 ? "met" : "MISSED");
     return p > 0 && b > 0 ? 0 : 1;
 }

@@ -11,8 +11,8 @@
 namespace bench {
 
 // Median wall time of `runs` calls, in nanoseconds; `prepare` runs untimed before each call.
-inline double medianNs(int runs, const std::function<void()> &work,
-                       const std::function<void()> &prepare = {})
+inline double medianNs(
+    int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     std::vector<double> times;
     times.reserve(std::size_t(runs));
@@ -36,7 +36,7 @@ inline void report(const char *what, double value, const char *unit)
 inline void target(const char *what, double ratio, double limit)
 {
     std::printf("  %-58s %12.2f x  (target <= %.2f: %s)\n", what, ratio, limit,
-                ratio <= limit ? "met" : "MISSED");
+        ratio <= limit ? "met" : "MISSED");
 }
 
 } // namespace bench

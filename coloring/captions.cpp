@@ -6,7 +6,7 @@ namespace captions {
 
 namespace {
 // In the order of Language.
-constexpr std::array<const char *, 3> kNames = {"English", "Spanish", "French"};
+constexpr std::array<const char *, 3> kNames = { "English", "Spanish", "French" };
 } // namespace
 
 Language fromName(const QString &name)
@@ -17,10 +17,7 @@ Language fromName(const QString &name)
     return Language::English;
 }
 
-QString name(Language language)
-{
-    return QLatin1String(kNames[std::size_t(language)]);
-}
+QString name(Language language) { return QLatin1String(kNames[std::size_t(language)]); }
 
 QString text(int page, Language language)
 {
@@ -28,9 +25,12 @@ QString text(int page, Language language)
         return {};
     const Caption &c = kCaptions[std::size_t(page - 1)];
     switch (language) {
-    case Language::Spanish: return QString::fromUtf8(c.spanish);
-    case Language::French: return QString::fromUtf8(c.french);
-    case Language::English: break;
+    case Language::Spanish:
+        return QString::fromUtf8(c.spanish);
+    case Language::French:
+        return QString::fromUtf8(c.french);
+    case Language::English:
+        break;
     }
     return QString::fromUtf8(c.english);
 }

@@ -30,27 +30,28 @@ wColoringPages *g_instance = nullptr;
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xffffff;
 
-constexpr std::array<int, wColoringPages::kSwatchCount> kSwatchTops = {
-    7, 38, 69, 100, 130, 160, 191, 222, 253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594};
+constexpr std::array<int, wColoringPages::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160,
+    191, 222, 253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
 
 struct FrameBar
 {
     int x, y, w, h;
 };
 // Right, bottom, left and top bars: a 5-pixel black frame touching the canvas on every side.
-constexpr std::array<FrameBar, 4> kFrameBars = {{{812, 8, 5, 605}, {7, 610, 810, 5}, {7, 5, 5, 610}, {7, 5, 810, 5}}};
+constexpr std::array<FrameBar, 4> kFrameBars
+    = { { { 812, 8, 5, 605 }, { 7, 610, 810, 5 }, { 7, 5, 5, 610 }, { 7, 5, 810, 5 } } };
 
 } // namespace
 
-wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
-                               const pagechecks::Table *checks)
+wColoringPages::wColoringPages(
+    QMenuBar *menuBar, pages::PageLibrary *library, const pagechecks::Table *checks)
     : m_library(library ? library : &pages::library())
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
     setObjectName(QStringLiteral("wColoringPages"));
     setWindowTitle(QStringLiteral("VUX Coloring Book"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     if (menuBar)
         setMenuBar(menuBar);
     if (auto *bar = qobject_cast<MenuBar *>(menuBar)) {
@@ -84,10 +85,7 @@ wColoringPages::~wColoringPages()
         g_instance = nullptr;
 }
 
-wColoringPages *wColoringPages::instance()
-{
-    return g_instance;
-}
+wColoringPages *wColoringPages::instance() { return g_instance; }
 
 void wColoringPages::createControls()
 {
@@ -127,7 +125,8 @@ void wColoringPages::createControls()
 
     for (int i = 0; i < kSwatchCount; ++i) {
         auto *swatch = new platform::Shape(platform::Shape::Rectangle, m_content);
-        place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64, 32);
+        place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64,
+            32);
         swatch->setBorder(Qt::black, 1);
         connect(swatch, &platform::Shape::mouseUp, this, [this, i] { Rectangle_MouseUp(i + 1); });
         m_rectangles[std::size_t(i)] = swatch;
@@ -140,7 +139,8 @@ void wColoringPages::createControls()
     for (std::size_t i = 0; i < kFrameBars.size(); ++i) {
         const FrameBar &bar = kFrameBars[i];
         auto *shape = new platform::Shape(platform::Shape::Rectangle, m_content);
-        place(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))), bar.x, bar.y, bar.w, bar.h);
+        place(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))), bar.x, bar.y,
+            bar.w, bar.h);
         shape->setFillColor(Qt::black);
         shape->setBorder(Qt::black, 1);
         m_rectangles[kSwatchCount + i] = shape;
@@ -153,11 +153,14 @@ void wColoringPages::createControls()
     m_lighter = label("StaticText2", 876, 631, 12, 12, Qt::AlignHCenter);
     m_lighter->setText(QStringLiteral("L"));
     m_lighter->setFont(letterFont);
-    for (platform::Label *letter : {m_darker, m_lighter}) {
-        connect(letter, &platform::Label::mouseEnter, this, [this, letter] { StaticText_MouseEnter(letter); });
-        connect(letter, &platform::Label::mouseExit, this, [this, letter] { StaticText_MouseExit(letter); });
+    for (platform::Label *letter : { m_darker, m_lighter }) {
+        connect(letter, &platform::Label::mouseEnter, this,
+            [this, letter] { StaticText_MouseEnter(letter); });
+        connect(letter, &platform::Label::mouseExit, this,
+            [this, letter] { StaticText_MouseExit(letter); });
     }
-    connect(m_currentColor, &platform::Shape::mouseUp, this, &wColoringPages::ovlCurrentColor_MouseUp);
+    connect(
+        m_currentColor, &platform::Shape::mouseUp, this, &wColoringPages::ovlCurrentColor_MouseUp);
     connect(m_darker, &platform::Label::mouseUp, this, &wColoringPages::StaticText1_MouseUp);
     connect(m_lighter, &platform::Label::mouseUp, this, &wColoringPages::StaticText2_MouseUp);
     connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
@@ -179,12 +182,13 @@ void wColoringPages::Event_Open()
     mMenusLanguageUpdate();
 
     const QFont font = platform::designFont(sTheFont, 18);
-    for (QWidget *w : {static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
-                       static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous)})
+    for (QWidget *w : { static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
+             static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous) })
         w->setFont(font);
 
     for (int i = 0; i < kSwatchCount; ++i)
-        m_rectangles[std::size_t(i)]->setFillColor(QColor::fromRgb(palette::kSwatches[std::size_t(i)]));
+        m_rectangles[std::size_t(i)]->setFillColor(
+            QColor::fromRgb(palette::kSwatches[std::size_t(i)]));
 
     iPageNumber = 1;
     mSetPageTexts();
@@ -201,7 +205,8 @@ void wColoringPages::Event_Open()
 
 void wColoringPages::Event_Activate()
 {
-    info::closeHintsOnReturn({info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter, info::Hint::Print});
+    info::closeHintsOnReturn(
+        { info::Hint::CurrentColor, info::Hint::Darker, info::Hint::Lighter, info::Hint::Print });
 }
 
 void wColoringPages::Event_Close()
@@ -242,10 +247,7 @@ void wColoringPages::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool wColoringPages::Canvas1_MouseDown(int, int)
-{
-    return true;
-}
+bool wColoringPages::Canvas1_MouseDown(int, int) { return true; }
 
 void wColoringPages::Canvas1_MouseUp(int x, int y)
 {
@@ -293,20 +295,11 @@ void wColoringPages::Rectangle_MouseUp(int swatch)
     mPlayTone();
 }
 
-void wColoringPages::ovlCurrentColor_MouseUp()
-{
-    info::showHint(info::Hint::CurrentColor, this);
-}
+void wColoringPages::ovlCurrentColor_MouseUp() { info::showHint(info::Hint::CurrentColor, this); }
 
-void wColoringPages::StaticText1_MouseUp()
-{
-    info::showHint(info::Hint::Darker, this);
-}
+void wColoringPages::StaticText1_MouseUp() { info::showHint(info::Hint::Darker, this); }
 
-void wColoringPages::StaticText2_MouseUp()
-{
-    info::showHint(info::Hint::Lighter, this);
-}
+void wColoringPages::StaticText2_MouseUp() { info::showHint(info::Hint::Lighter, this); }
 
 void wColoringPages::StaticText_MouseEnter(platform::Label *letter)
 {
@@ -329,8 +322,8 @@ bool wColoringPages::Event_KeyDown(const QString &key)
         QChar key;
         QRgb (*adjust)(QRgb);
     };
-    static const std::array<Adjustment, 4> kKeys = {
-        {{u'd', palette::darker}, {u'D', palette::darker}, {u'l', palette::lighter}, {u'L', palette::lighter}}};
+    static const std::array<Adjustment, 4> kKeys = { { { u'd', palette::darker },
+        { u'D', palette::darker }, { u'l', palette::lighter }, { u'L', palette::lighter } } };
     if (key.size() != 1)
         return true;
     for (const Adjustment &a : kKeys) {
@@ -377,7 +370,7 @@ void wColoringPages::BevelButton1_Action()
 
 void wColoringPages::turnPage(PageButton button, int oldPage)
 {
-    static constexpr PageTurn kTurns[] = {PageTurn::Previous, PageTurn::Next, PageTurn::Random};
+    static constexpr PageTurn kTurns[] = { PageTurn::Previous, PageTurn::Next, PageTurn::Random };
     mSetPageTexts();
     mLoadPicture();
     mSetCaption();
@@ -451,9 +444,15 @@ void wColoringPages::mSetCaptionFrench()
 void wColoringPages::mSetCaption()
 {
     switch (captions::fromName(sLanguage)) {
-    case captions::Language::Spanish: mSetCaptionSpanish(); break;
-    case captions::Language::French: mSetCaptionFrench(); break;
-    case captions::Language::English: mSetCaptionEnglish(); break;
+    case captions::Language::Spanish:
+        mSetCaptionSpanish();
+        break;
+    case captions::Language::French:
+        mSetCaptionFrench();
+        break;
+    case captions::Language::English:
+        mSetCaptionEnglish();
+        break;
     }
 }
 
@@ -465,7 +464,7 @@ void wColoringPages::mSetPageTexts()
 
 bool wColoringPages::mVerifyOrQuit(PageButton button)
 {
-    static constexpr std::array<const char *, 3> kCodes = {"V101", "V102", "V103"};
+    static constexpr std::array<const char *, 3> kCodes = { "V101", "V102", "V103" };
     if (mVerify())
         return true;
     platform::messageBox(QStringLiteral("Program resources damaged.  [%1-%2]")

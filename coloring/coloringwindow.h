@@ -25,7 +25,7 @@ class wColoringPages : public QMainWindow
 public:
     // Builds the window with its controls and runs its opening; `menuBar` becomes its own.
     explicit wColoringPages(QMenuBar *menuBar = nullptr, pages::PageLibrary *library = nullptr,
-                            const pagechecks::Table *checks = nullptr);
+        const pagechecks::Table *checks = nullptr);
     ~wColoringPages() override;
 
     // The open colouring window, or nullptr.

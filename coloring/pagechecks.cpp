@@ -6,8 +6,8 @@ namespace pagechecks {
 
 const PageCheck *find(const Table &table, int page)
 {
-    const auto it = std::find_if(table.begin(), table.end(),
-                                 [page](const PageCheck &c) { return c.page == page; });
+    const auto it = std::find_if(
+        table.begin(), table.end(), [page](const PageCheck &c) { return c.page == page; });
     return it == table.end() ? nullptr : &*it;
 }
 

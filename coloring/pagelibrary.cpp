@@ -105,7 +105,8 @@ std::optional<PageImage> readBilevelBmp(QFile &file, const std::optional<BmpHead
     if (palette.size() != 8)
         return std::nullopt;
     auto rgb = [&palette](int i) {
-        return QRgb(uchar(palette[i * 4 + 2]) << 16 | uchar(palette[i * 4 + 1]) << 8 | uchar(palette[i * 4]));
+        return QRgb(uchar(palette[i * 4 + 2]) << 16 | uchar(palette[i * 4 + 1]) << 8
+            | uchar(palette[i * 4]));
     };
     if (!isPureBlackOrWhite(rgb(0)) || !isPureBlackOrWhite(rgb(1)))
         return std::nullopt;
@@ -118,12 +119,13 @@ std::optional<PageImage> readBilevelBmp(QFile &file, const std::optional<BmpHead
     QImage image(int(h->width), int(std::abs(h->height)), QImage::Format_Mono);
     if (image.isNull())
         return std::nullopt;
-    image.setColorTable({0xff000000u | rgb(0), 0xff000000u | rgb(1)});
+    image.setColorTable({ 0xff000000u | rgb(0), 0xff000000u | rgb(1) });
     const int rows = image.height();
     const auto bytesPerRow = std::min<qint64>(h->rowBytes(), image.bytesPerLine());
     for (int y = 0; y < rows; ++y) {
         const int stored = h->height > 0 ? rows - 1 - y : y; // BMP rows run bottom-up
-        std::memcpy(image.scanLine(y), pixels.constData() + stored * h->rowBytes(), std::size_t(bytesPerRow));
+        std::memcpy(image.scanLine(y), pixels.constData() + stored * h->rowBytes(),
+            std::size_t(bytesPerRow));
     }
     return PageImage::fromImage(image);
 }
@@ -138,7 +140,8 @@ PageImage PageImage::fromImage(const QImage &source)
     // What lies beyond the page's size is never shown; keep only the part that is.
     QImage image = source;
     if (image.width() > kWidth || image.height() > kHeight)
-        image = image.copy(0, 0, std::min(image.width(), kWidth), std::min(image.height(), kHeight));
+        image
+            = image.copy(0, 0, std::min(image.width(), kWidth), std::min(image.height(), kHeight));
     page.m_width = image.width();
     page.m_height = image.height();
     page.m_rowBytes = (page.m_width + 7) / 8;
@@ -189,7 +192,8 @@ void PageImage::drawInto(QImage &picture) const
         return;
     if (!isBilevel()) {
         for (int y = 0; y < h; ++y)
-            std::memcpy(picture.scanLine(y), m_other.constScanLine(y), std::size_t(w) * sizeof(QRgb));
+            std::memcpy(
+                picture.scanLine(y), m_other.constScanLine(y), std::size_t(w) * sizeof(QRgb));
         return;
     }
     const auto &table = expandTable().pixels;
@@ -234,10 +238,7 @@ std::optional<PageImage> readPageFile(const QString &path)
     return PageImage::fromImage(image);
 }
 
-QString pageName(int page)
-{
-    return QStringLiteral("Picture") + QString::number(page);
-}
+QString pageName(int page) { return QStringLiteral("Picture") + QString::number(page); }
 
 const PageImage *PageLibrary::picture(int n)
 {
@@ -264,7 +265,8 @@ std::size_t PageLibrary::bytesHeld() const
 
 int PageLibrary::pagesHeld() const
 {
-    return int(std::count_if(m_slots.begin(), m_slots.end(), [](const auto &s) { return s.has_value(); }));
+    return int(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const auto &s) { return s.has_value(); }));
 }
 
 PageLibrary &library()

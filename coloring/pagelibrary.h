@@ -35,7 +35,7 @@ private:
     int m_height = 0;
     int m_rowBytes = 0;
     std::vector<uint8_t> m_bits; // bilevel: 1 = white, most significant bit leftmost
-    QImage m_other;              // everything else, as Format_RGB32
+    QImage m_other; // everything else, as Format_RGB32
 };
 
 // Reads a page file by its content, whatever its name says; nothing when it cannot be read.

@@ -7,11 +7,11 @@
 namespace pagetexts {
 
 namespace {
-constexpr std::array<Language, 3> kLanguages = {{
-    {"English", "Page ", " of ", "Random"},
-    {"Spanish", "Página ", " de ", "Azar"},
-    {"French", "Page ", " de ", "Aléatoire"},
-}};
+constexpr std::array<Language, 3> kLanguages = { {
+    { "English", "Page ", " of ", "Random" },
+    { "Spanish", "Página ", " de ", "Azar" },
+    { "French", "Page ", " de ", "Aléatoire" },
+} };
 } // namespace
 
 const Language &forLanguage(const QString &language)

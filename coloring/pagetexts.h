@@ -7,9 +7,9 @@ namespace pagetexts {
 
 struct Language
 {
-    const char *name;       // value of sLanguage
-    const char *pageWord;   // before the page number
-    const char *ofWord;     // between the page number and the total
+    const char *name; // value of sLanguage
+    const char *pageWord; // before the page number
+    const char *ofWord; // between the page number and the total
     const char *randomText; // caption of the random-page button
 };
 

@@ -5,10 +5,10 @@
 namespace palette {
 
 namespace {
-template<typename Channel>
-QRgb eachChannel(QRgb colour, Channel channel)
+template <typename Channel> QRgb eachChannel(QRgb colour, Channel channel)
 {
-    return QRgb(channel(qRed(colour)) << 16 | channel(qGreen(colour)) << 8 | channel(qBlue(colour)));
+    return QRgb(
+        channel(qRed(colour)) << 16 | channel(qGreen(colour)) << 8 | channel(qBlue(colour)));
 }
 } // namespace
 

@@ -10,15 +10,12 @@ namespace palette {
 constexpr int kSwatchCount = 20;
 
 // Top to bottom. The darkest is (10, 10, 10): pure black is outline and never a fill colour.
-constexpr std::array<QRgb, kSwatchCount> kSwatches = {
-    0xFF0000, 0xFF6699, 0xFFCCCC, 0xFFCC00, 0xFFFF00, 0xFFFFCC, 0x009900, 0x00FF00, 0x66FF66, 0x000099,
-    0x0000FF, 0x66FFFF, 0x6666FF, 0x6600FF, 0x0A0A0A, 0xFFFFFF, 0x993300, 0x996600, 0x444444, 0x888888};
+constexpr std::array<QRgb, kSwatchCount> kSwatches = { 0xFF0000, 0xFF6699, 0xFFCCCC, 0xFFCC00,
+    0xFFFF00, 0xFFFFCC, 0x009900, 0x00FF00, 0x66FF66, 0x000099, 0x0000FF, 0x66FFFF, 0x6666FF,
+    0x6600FF, 0x0A0A0A, 0xFFFFFF, 0x993300, 0x996600, 0x444444, 0x888888 };
 
 // Swatch n (1..20) sounds note 90 - 2n: high at the top, low at the bottom.
-constexpr int note(int swatch)
-{
-    return 90 - 2 * swatch;
-}
+constexpr int note(int swatch) { return 90 - 2 * swatch; }
 
 constexpr int kStep = 5;
 constexpr int kDarkest = 10; // darkening stops here, so a colour never turns into outline

@@ -89,12 +89,10 @@ void showAboutWindow()
     platform::bringToFront(g_about);
 }
 
-wAbout *wAbout::instance()
-{
-    return g_about;
-}
+wAbout *wAbout::instance() { return g_about; }
 
-wAbout::wAbout() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+wAbout::wAbout()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("wAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -150,10 +148,7 @@ void wAbout::Event_Open()
     m_illustrators->setText(QString::fromUtf8(kIllustrators));
 }
 
-void wAbout::StaticText4_MouseUp()
-{
-    openProductWebPage();
-}
+void wAbout::StaticText4_MouseUp() { openProductWebPage(); }
 
 void closeSplashWindow()
 {
@@ -164,12 +159,10 @@ void closeSplashWindow()
     g_splash->close();
 }
 
-wSplash *wSplash::instance()
-{
-    return g_splash;
-}
+wSplash *wSplash::instance() { return g_splash; }
 
-wSplash::wSplash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+wSplash::wSplash()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("wSplash"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -26,15 +26,15 @@ struct Topic
     int file; // ReadMeFirstMac<file>.txt
 };
 
-const std::array<Topic, wHelp::kTopicCount> kTopics = {{
-    {"StaticText2", "General Information", 32, 1},
-    {"StaticText3", "System Requirements", 62, 2},
-    {"StaticText4", "What's new in this version?", 92, 3},
-    {"StaticText5", "Frequently Asked Questions", 122, 4},
-    {"StaticText7", "Support", 182, 6},
-    {"StaticText8", "Use and Distribution", 212, 7},
-    {"StaticText9", "Other Titles", 242, 8},
-}};
+const std::array<Topic, wHelp::kTopicCount> kTopics = { {
+    { "StaticText2", "General Information", 32, 1 },
+    { "StaticText3", "System Requirements", 62, 2 },
+    { "StaticText4", "What's new in this version?", 92, 3 },
+    { "StaticText5", "Frequently Asked Questions", 122, 4 },
+    { "StaticText7", "Support", 182, 6 },
+    { "StaticText8", "Use and Distribution", 212, 7 },
+    { "StaticText9", "Other Titles", 242, 8 },
+} };
 constexpr int kOpeningText = 0;
 
 wHelp *g_help = nullptr;
@@ -64,10 +64,7 @@ void showHelpWindow()
     platform::bringToFront(g_help);
 }
 
-wHelp *wHelp::instance()
-{
-    return g_help;
-}
+wHelp *wHelp::instance() { return g_help; }
 
 wHelp::wHelp()
 {
@@ -142,10 +139,7 @@ void wHelp::Event_Open()
     m_text->setPlainText(ReadMeFirstMac(kOpeningText));
 }
 
-void wHelp::StaticText1_MouseUp()
-{
-    openProductWebPage();
-}
+void wHelp::StaticText1_MouseUp() { openProductWebPage(); }
 
 void wHelp::topic_MouseUp(int index)
 {
@@ -165,10 +159,7 @@ void wHelp::Event_EnableMenuItems()
         bar->item(QStringLiteral("FilePrint"))->setEnabled(true);
 }
 
-void wHelp::Event_Activate()
-{
-    closeHintsOnReturn({Hint::Print});
-}
+void wHelp::Event_Activate() { closeHintsOnReturn({ Hint::Print }); }
 
 void wHelp::changeEvent(QEvent *event)
 {

@@ -30,46 +30,37 @@ struct HintRow
 };
 
 // The shortcut to the help window is written the way this platform's keyboards name it.
-const std::array<HintRow, 4> kHints = {{
-    {"wCurrentColorMsg", &bCurrColorWinOpen, 36, 22, Qt::AlignHCenter,
-     "This circle displays the currently selected color.",
-     "Este círculo muestra el color seleccionado actualmente.",
-     "Ce cercle affiche la couleur sélectionnée.", nullptr},
-    {"wDarkerMsg", &bDarkerWinOpen, 27, 44, Qt::AlignLeft,
-     "Tap the D key on your keyboard to DARKEN the currently selected color.",
-     "Toque D clave para oscurecer el color.",
-     "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée.", nullptr},
-    {"wLighterMsg", &bLighterCWinOpen, 27, 44, Qt::AlignLeft,
-     "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
-     "Toque L clave para aclarar el color.",
-     "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée.", nullptr},
-    {"wPrintMsg", &bPrintWinOpen, 27, 44, Qt::AlignHCenter,
-     "Printing has not been enabled.  Ctrl+H for more info.",
-     "La impresión no ha sido activado. Ctrl + H para obtener más información.",
-     "L'impression n'a pas été activé. Ctrl + H pour plus d'informations.",
-     "Printing has not been enabled.  Press control plus H for more info."},
-}};
+const std::array<HintRow, 4> kHints = { {
+    { "wCurrentColorMsg", &bCurrColorWinOpen, 36, 22, Qt::AlignHCenter,
+        "This circle displays the currently selected color.",
+        "Este círculo muestra el color seleccionado actualmente.",
+        "Ce cercle affiche la couleur sélectionnée.", nullptr },
+    { "wDarkerMsg", &bDarkerWinOpen, 27, 44, Qt::AlignLeft,
+        "Tap the D key on your keyboard to DARKEN the currently selected color.",
+        "Toque D clave para oscurecer el color.",
+        "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée.", nullptr },
+    { "wLighterMsg", &bLighterCWinOpen, 27, 44, Qt::AlignLeft,
+        "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
+        "Toque L clave para aclarar el color.",
+        "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée.", nullptr },
+    { "wPrintMsg", &bPrintWinOpen, 27, 44, Qt::AlignHCenter,
+        "Printing has not been enabled.  Ctrl+H for more info.",
+        "La impresión no ha sido activado. Ctrl + H para obtener más información.",
+        "L'impression n'a pas été activé. Ctrl + H pour plus d'informations.",
+        "Printing has not been enabled.  Press control plus H for more info." },
+} };
 
 std::array<HintWindow *, 4> g_windows {};
 
 constexpr int kFocusRetryMs = 150;
 
-const HintRow &row(Hint hint)
-{
-    return kHints[std::size_t(hint)];
-}
+const HintRow &row(Hint hint) { return kHints[std::size_t(hint)]; }
 
-HintWindow *&slot(Hint hint)
-{
-    return g_windows[std::size_t(hint)];
-}
+HintWindow *&slot(Hint hint) { return g_windows[std::size_t(hint)]; }
 
 } // namespace
 
-void speakHint(const QString &text)
-{
-    platform::speak(text, QStringLiteral("English"));
-}
+void speakHint(const QString &text) { platform::speak(text, QStringLiteral("English")); }
 
 QString spokenText(Hint hint)
 {
@@ -77,10 +68,7 @@ QString spokenText(Hint hint)
     return QString::fromUtf8(r.spoken ? r.spoken : r.english);
 }
 
-HintWindow *hintWindow(Hint hint)
-{
-    return slot(hint);
-}
+HintWindow *hintWindow(Hint hint) { return slot(hint); }
 
 void showHint(Hint hint, QWidget *opener)
 {
@@ -159,7 +147,8 @@ HintWindow::HintWindow(Hint hint)
     bar->hide();
     bar->setEnableMenuItems([bar] { bar->item(QStringLiteral("FileQuit"))->setEnabled(true); });
     bar->updateEnabling();
-    for (const char *item : {"FilePrint", "FileQuit", "HelpAbout", "EditPreferences", "mHelpWith"})
+    for (const char *item :
+        { "FilePrint", "FileQuit", "HelpAbout", "EditPreferences", "mHelpWith" })
         addAction(bar->item(QLatin1String(item)));
 }
 

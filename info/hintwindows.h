@@ -15,9 +15,9 @@ namespace info {
 
 enum class Hint {
     CurrentColor, // what the current-colour circle shows: wCurrentColorMsg
-    Darker,       // the D key: wDarkerMsg
-    Lighter,      // the L key: wLighterMsg
-    Print,        // printing is off: wPrintMsg
+    Darker, // the D key: wDarkerMsg
+    Lighter, // the L key: wLighterMsg
+    Print, // printing is off: wPrintMsg
 };
 
 // Shows the hint window, creating it (sentence in sLanguage, spoken in English while sound is

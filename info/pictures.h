@@ -11,7 +11,10 @@ namespace info {
 class PictureItem
 {
 public:
-    explicit PictureItem(QString fileName) : m_fileName(std::move(fileName)) { }
+    explicit PictureItem(QString fileName)
+        : m_fileName(std::move(fileName))
+    {
+    }
     PictureItem(const PictureItem &) = delete;
     PictureItem &operator=(const PictureItem &) = delete;
 

@@ -5,9 +5,6 @@
 
 namespace info {
 
-void openProductWebPage()
-{
-    QDesktopServices::openUrl(QUrl(productWebPage()));
-}
+void openProductWebPage() { QDesktopServices::openUrl(QUrl(productWebPage())); }
 
 } // namespace info

@@ -7,10 +7,7 @@ namespace info {
 
 inline constexpr char kProductWebPage[] = "https://vux-coloring-book.example/";
 
-inline QString productWebPage()
-{
-    return QString::fromLatin1(kProductWebPage);
-}
+inline QString productWebPage() { return QString::fromLatin1(kProductWebPage); }
 
 // Hands the product web page to the user's default browser. Nothing is reported if none opens.
 void openProductWebPage();

@@ -7,11 +7,11 @@
 #include <condition_variable>
 #include <deque>
 #include <dlfcn.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-#include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace platform::audio {
@@ -27,9 +27,8 @@ struct Capture::Data
 namespace {
 
 // Debian's General MIDI SoundFonts, the small one first.
-constexpr const char *kSoundFonts[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                       "/usr/share/sounds/sf2/default-GM.sf2",
-                                       "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+constexpr const char *kSoundFonts[] = { "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2" };
 // FluidSynth's own default (0.2) is far quieter than the effects.
 constexpr double kSynthGain = 2.0;
 // A stopped note dies away in a quarter of its SoundFont release (-2400 timecents): the notes
@@ -117,7 +116,8 @@ void mixVoices(Mixer &m, float *out, int frames)
         const float gain = v.state->gain.load(std::memory_order_relaxed);
         const std::size_t total = v.pcm->frames();
         const int offset = std::exchange(v.startOffset, 0);
-        const std::size_t n = std::min<std::size_t>(std::size_t(frames - offset), total - v.position);
+        const std::size_t n
+            = std::min<std::size_t>(std::size_t(frames - offset), total - v.position);
         const float *src = v.pcm->samples.data() + v.position * kChannels;
         float *dst = out + std::size_t(offset) * kChannels;
         for (std::size_t k = 0; k < n * kChannels; ++k)
@@ -130,7 +130,7 @@ void mixVoices(Mixer &m, float *out, int frames)
         // Ended inside this block: what follows it starts on the very next frame.
         if (v.then && v.then->pcm && v.then->pcm->frames() > 0) {
             v.then->state->sounding.fetch_add(1);
-            Voice next {v.then->pcm, v.then->state, {}, 0, offset + int(n)};
+            Voice next { v.then->pcm, v.then->state, {}, 0, offset + int(n) };
             if (next.startOffset < frames)
                 started.push_back(std::move(next));
             else
@@ -146,7 +146,7 @@ void mixVoices(Mixer &m, float *out, int frames)
             m.voices.push_back(std::move(v));
         // Mix the newcomers' part of this block; the others are done with it.
         std::vector<Voice> rest(std::make_move_iterator(m.voices.begin()),
-                                std::make_move_iterator(m.voices.begin() + long(first)));
+            std::make_move_iterator(m.voices.begin() + long(first)));
         m.voices.erase(m.voices.begin(), m.voices.begin() + long(first));
         mixVoices(m, out, frames);
         for (Voice &v : rest)
@@ -183,10 +183,18 @@ void SDLCALL render(void *, Uint8 *stream, int length)
         const audiolibs::FluidSynth *fs = audiolibs::fluidSynth(); // loaded: there is a synth
         for (const MidiEvent &e : m.eventsInUse) {
             switch (e.kind) {
-            case 0: fs->fluid_synth_noteoff(synth, 0, e.key); break;
-            case 1: fs->fluid_synth_noteon(synth, 0, e.key, e.value); break;
-            case 2: fs->fluid_synth_program_change(synth, 0, e.value); break;
-            case 3: fs->fluid_synth_all_notes_off(synth, 0); break;
+            case 0:
+                fs->fluid_synth_noteoff(synth, 0, e.key);
+                break;
+            case 1:
+                fs->fluid_synth_noteon(synth, 0, e.key, e.value);
+                break;
+            case 2:
+                fs->fluid_synth_program_change(synth, 0, e.value);
+                break;
+            case 3:
+                fs->fluid_synth_all_notes_off(synth, 0);
+                break;
             }
         }
         fs->fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
@@ -342,7 +350,8 @@ bool waitUntilReady(std::chrono::milliseconds timeout)
     start();
     Mixer &m = mixer();
     std::unique_lock guard(m.stateLock);
-    m.stateChanged.wait_for(guard, timeout, [&m] { return m.prepared || m.state == DeviceState::Closed; });
+    m.stateChanged.wait_for(
+        guard, timeout, [&m] { return m.prepared || m.state == DeviceState::Closed; });
     return m.state == DeviceState::Playing;
 }
 
@@ -386,8 +395,8 @@ void shutdown()
     detail::stopSpeech();
     std::lock_guard guard(m.stateLock);
     if (const audiolibs::Sdl *sdl = m.device || m.subsystemInitialised || m.audioInitialisedByHand
-                                        ? audiolibs::sdl()
-                                        : nullptr) {
+            ? audiolibs::sdl()
+            : nullptr) {
         if (m.device)
             sdl->SDL_CloseAudioDevice(m.device); // waits for the audio thread
         if (m.subsystemInitialised)
@@ -444,7 +453,8 @@ void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
     Mixer &m = mixer();
     std::lock_guard guard(m.lock);
     voice.state->sounding.fetch_add(1);
-    m.voices.push_back(Voice {std::move(voice.pcm), std::move(voice.state), std::move(then), 0, 0});
+    m.voices.push_back(
+        Voice { std::move(voice.pcm), std::move(voice.state), std::move(then), 0, 0 });
 }
 
 void midi(int kind, int key, int value)
@@ -452,7 +462,7 @@ void midi(int kind, int key, int value)
     Mixer &m = mixer();
     std::lock_guard guard(m.lock);
     if (m.synth) // without a SoundFont notes are silent
-        m.events.push_back({kind, key, value});
+        m.events.push_back({ kind, key, value });
 }
 
 void beginSpeech(unsigned long long generation)
@@ -484,7 +494,8 @@ bool speechSounding()
 
 } // namespace detail
 
-Capture::Capture() : m_data(std::make_shared<Data>())
+Capture::Capture()
+    : m_data(std::make_shared<Data>())
 {
     Mixer &m = mixer();
     std::lock_guard guard(m.lock);
@@ -510,7 +521,8 @@ Capture::Clock::time_point Capture::timeOfFrame(std::size_t frame) const
     if (m_data->blockStarts.empty())
         return {};
     const auto it = std::upper_bound(m_data->blockStarts.begin(), m_data->blockStarts.end(), frame);
-    const std::size_t block = std::size_t(std::max<long>(0, long(it - m_data->blockStarts.begin()) - 1));
+    const std::size_t block
+        = std::size_t(std::max<long>(0, long(it - m_data->blockStarts.begin()) - 1));
     const auto offset = std::chrono::nanoseconds(
         (long long)(frame - m_data->blockStarts[block]) * 1000000000LL / kRate);
     return m_data->blockTimes[block] + offset;
@@ -521,7 +533,8 @@ std::size_t Capture::firstAudible(float threshold, std::size_t from) const
     std::lock_guard guard(m_data->lock);
     const std::size_t frames = m_data->samples.size() / kChannels;
     for (std::size_t f = from; f < frames; ++f)
-        if (std::abs(m_data->samples[f * 2]) > threshold || std::abs(m_data->samples[f * 2 + 1]) > threshold)
+        if (std::abs(m_data->samples[f * 2]) > threshold
+            || std::abs(m_data->samples[f * 2 + 1]) > threshold)
             return f;
     return npos;
 }

@@ -44,7 +44,7 @@ void shutdown();
 struct Pcm
 {
     std::vector<float> samples;
-    std::atomic<bool> waiting {false};
+    std::atomic<bool> waiting { false };
 
     bool pending() const { return waiting.load(std::memory_order_acquire); }
     std::size_t frames() const { return pending() ? 0 : samples.size() / kChannels; }
@@ -53,8 +53,8 @@ struct Pcm
 // What one sound object shares with the mixer: its volume and how many of its plays still sound.
 struct SoundState
 {
-    std::atomic<float> gain {1.0f};
-    std::atomic<int> sounding {0};
+    std::atomic<float> gain { 1.0f };
+    std::atomic<int> sounding { 0 };
 };
 
 // Records everything the mixer hands to the device from its creation on, with the time each block

@@ -10,45 +10,45 @@
 
 namespace platform::audiolibs {
 
-#define VUX_SDL_FUNCTIONS(X)                                                                             \
-    X(SDL_SetHint)                                                                                   \
-    X(SDL_InitSubSystem)                                                                             \
-    X(SDL_QuitSubSystem)                                                                             \
-    X(SDL_AudioInit)                                                                                 \
-    X(SDL_AudioQuit)                                                                                 \
-    X(SDL_GetCurrentAudioDriver)                                                                     \
-    X(SDL_OpenAudioDevice)                                                                           \
-    X(SDL_PauseAudioDevice)                                                                          \
-    X(SDL_CloseAudioDevice)                                                                          \
-    X(SDL_RWFromFile)                                                                                \
-    X(SDL_RWclose)                                                                                   \
-    X(SDL_LoadWAV_RW)                                                                                \
-    X(SDL_FreeWAV)                                                                                   \
-    X(SDL_BuildAudioCVT)                                                                             \
+#define VUX_SDL_FUNCTIONS(X)                                                                       \
+    X(SDL_SetHint)                                                                                 \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_AudioInit)                                                                               \
+    X(SDL_AudioQuit)                                                                               \
+    X(SDL_GetCurrentAudioDriver)                                                                   \
+    X(SDL_OpenAudioDevice)                                                                         \
+    X(SDL_PauseAudioDevice)                                                                        \
+    X(SDL_CloseAudioDevice)                                                                        \
+    X(SDL_RWFromFile)                                                                              \
+    X(SDL_RWclose)                                                                                 \
+    X(SDL_LoadWAV_RW)                                                                              \
+    X(SDL_FreeWAV)                                                                                 \
+    X(SDL_BuildAudioCVT)                                                                           \
     X(SDL_ConvertAudio)
 
-#define VUX_FLUIDSYNTH_FUNCTIONS(X)                                                                      \
-    X(fluid_set_log_function)                                                                        \
-    X(new_fluid_settings)                                                                            \
-    X(delete_fluid_settings)                                                                         \
-    X(fluid_settings_setnum)                                                                         \
-    X(fluid_settings_setint)                                                                         \
-    X(new_fluid_synth)                                                                               \
-    X(delete_fluid_synth)                                                                            \
-    X(fluid_synth_sfload)                                                                            \
-    X(fluid_synth_set_gen)                                                                           \
-    X(fluid_synth_noteon)                                                                            \
-    X(fluid_synth_noteoff)                                                                           \
-    X(fluid_synth_program_change)                                                                    \
-    X(fluid_synth_all_notes_off)                                                                     \
+#define VUX_FLUIDSYNTH_FUNCTIONS(X)                                                                \
+    X(fluid_set_log_function)                                                                      \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_set_gen)                                                                         \
+    X(fluid_synth_noteon)                                                                          \
+    X(fluid_synth_noteoff)                                                                         \
+    X(fluid_synth_program_change)                                                                  \
+    X(fluid_synth_all_notes_off)                                                                   \
     X(fluid_synth_write_float)
 
-#define VUX_ESPEAK_FUNCTIONS(X)                                                                          \
-    X(espeak_Initialize)                                                                             \
-    X(espeak_SetSynthCallback)                                                                       \
-    X(espeak_SetVoiceByName)                                                                         \
-    X(espeak_SetParameter)                                                                           \
-    X(espeak_Synth)                                                                                  \
+#define VUX_ESPEAK_FUNCTIONS(X)                                                                    \
+    X(espeak_Initialize)                                                                           \
+    X(espeak_SetSynthCallback)                                                                     \
+    X(espeak_SetVoiceByName)                                                                       \
+    X(espeak_SetParameter)                                                                         \
+    X(espeak_Synth)                                                                                \
     X(espeak_Terminate)
 
 #define VUX_API_MEMBER(name) decltype(&::name) name = nullptr;

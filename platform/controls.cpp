@@ -8,13 +8,11 @@ namespace platform {
 
 namespace {
 // Positions are whole pixels; floor keeps a release just left of or above a control negative.
-int px(qreal v)
-{
-    return qFloor(v);
-}
+int px(qreal v) { return qFloor(v); }
 } // namespace
 
-Canvas::Canvas(QWidget *parent) : QWidget(parent)
+Canvas::Canvas(QWidget *parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,7 +48,11 @@ void Canvas::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
 }
 
-Shape::Shape(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind) { }
+Shape::Shape(Kind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+}
 
 void Shape::setFillColor(QColor colour)
 {
@@ -96,7 +98,8 @@ void Shape::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
 }
 
-Label::Label(QWidget *parent) : QLabel(parent)
+Label::Label(QWidget *parent)
+    : QLabel(parent)
 {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrap(false);
@@ -127,7 +130,8 @@ void Label::leaveEvent(QEvent *event)
     Q_EMIT mouseExit();
 }
 
-BevelButton::BevelButton(QWidget *parent) : QPushButton(parent)
+BevelButton::BevelButton(QWidget *parent)
+    : QPushButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);

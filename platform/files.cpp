@@ -6,20 +6,11 @@
 
 namespace platform {
 
-FolderItem FolderItem::executable()
-{
-    return FolderItem(QCoreApplication::applicationFilePath());
-}
+FolderItem FolderItem::executable() { return FolderItem(QCoreApplication::applicationFilePath()); }
 
-bool FolderItem::exists() const
-{
-    return isValid() && QFileInfo::exists(m_path);
-}
+bool FolderItem::exists() const { return isValid() && QFileInfo::exists(m_path); }
 
-bool FolderItem::isFolder() const
-{
-    return isValid() && QFileInfo(m_path).isDir();
-}
+bool FolderItem::isFolder() const { return isValid() && QFileInfo(m_path).isDir(); }
 
 FolderItem FolderItem::parent() const
 {
@@ -50,7 +41,8 @@ QString absoluteFolder(const QString &path)
 FolderItem preferencesFolder()
 {
     const QString configHome = absoluteFolder(qEnvironmentVariable("XDG_CONFIG_HOME"));
-    return FolderItem(!configHome.isEmpty() ? configHome : QDir::homePath() + QStringLiteral("/.config"));
+    return FolderItem(
+        !configHome.isEmpty() ? configHome : QDir::homePath() + QStringLiteral("/.config"));
 }
 
 FolderItem sharedPreferencesFolder()
@@ -62,7 +54,8 @@ FolderItem sharedPreferencesFolder()
 
 FolderItem resourcesFolder()
 {
-    const FolderItem folder = FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));
+    const FolderItem folder
+        = FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));
     return folder.exists() ? folder : FolderItem();
 }
 

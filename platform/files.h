@@ -10,7 +10,10 @@ class FolderItem
 {
 public:
     FolderItem() = default;
-    explicit FolderItem(QString path) : m_path(std::move(path)) { }
+    explicit FolderItem(QString path)
+        : m_path(std::move(path))
+    {
+    }
 
     // The running program's own executable file.
     static FolderItem executable();

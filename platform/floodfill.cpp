@@ -24,8 +24,9 @@ QImage newPicture(int width, int height)
     if (!memory)
         return {};
     madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without huge pages it still works
-    return QImage(static_cast<uchar *>(memory), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)),
-                  QImage::Format_RGB32, [](void *block) { std::free(block); }, memory);
+    return QImage(
+        static_cast<uchar *>(memory), width, height, qsizetype(width) * qsizetype(sizeof(QRgb)),
+        QImage::Format_RGB32, [](void *block) { std::free(block); }, memory);
 }
 
 QRgb pixelColor(const QImage &picture, int x, int y)
@@ -137,7 +138,7 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
             std::fill(line + left, line + i, fill);
             const int end = fillRun(line, i, width, target, fill);
             filled += end - left;
-            spans.push_back({r, left, end - 1, parentLeft, parentRight, dir});
+            spans.push_back({ r, left, end - 1, parentLeft, parentRight, dir });
             i = findEqual(line, end, to, target);
         }
     };
@@ -148,7 +149,7 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
         std::fill(line + left, line + x, fill);
         const int end = fillRun(line, x, width, target, fill);
         filled += end - left;
-        spans.push_back({y, left, end - 1, 0, -1, 0});
+        spans.push_back({ y, left, end - 1, 0, -1, 0 });
     }
 
     while (!spans.empty()) {

@@ -16,10 +16,7 @@ NotePlayer::NotePlayer()
     audio::start();
 }
 
-NotePlayer::~NotePlayer()
-{
-    audio::detail::midi(AllNotesOff, 0, 0);
-}
+NotePlayer::~NotePlayer() { audio::detail::midi(AllNotesOff, 0, 0); }
 
 void NotePlayer::playNote(int note, int velocity)
 {

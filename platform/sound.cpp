@@ -37,8 +37,8 @@ bool decodeInto(audio::Pcm &pcm, const QString &path)
         return false;
 
     SDL_AudioCVT cvt;
-    if (sdl->SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
-                               audio::kChannels, audio::kRate)
+    if (sdl->SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+            AUDIO_F32SYS, audio::kChannels, audio::kRate)
         < 0)
         return false;
     const Uint32 usable = frames * Uint32(frameBytes);
@@ -94,7 +94,8 @@ std::unique_ptr<Sound> Sound::open(const QString &path)
 }
 
 Sound::Sound(std::shared_ptr<const audio::Pcm> pcm)
-    : m_pcm(std::move(pcm)), m_state(std::make_shared<audio::SoundState>())
+    : m_pcm(std::move(pcm))
+    , m_state(std::make_shared<audio::SoundState>())
 {
 }
 
@@ -104,20 +105,15 @@ void Sound::setVolume(int volume)
     m_state->gain.store(float(m_volume) / 100.0f);
 }
 
-void Sound::play()
-{
-    audio::detail::play({m_pcm, m_state});
-}
+void Sound::play() { audio::detail::play({ m_pcm, m_state }); }
 
 void Sound::playThen(const Sound &next)
 {
-    audio::detail::play({m_pcm, m_state}, std::make_shared<audio::detail::VoiceRequest>(
-                                              audio::detail::VoiceRequest {next.m_pcm, next.m_state}));
+    audio::detail::play({ m_pcm, m_state },
+        std::make_shared<audio::detail::VoiceRequest>(
+            audio::detail::VoiceRequest { next.m_pcm, next.m_state }));
 }
 
-bool Sound::isPlaying() const
-{
-    return m_state->sounding.load() > 0;
-}
+bool Sound::isPlaying() const { return m_state->sounding.load() > 0; }
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include "audio.h"
 #include "audiolibs.h"
 
-
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -36,7 +35,7 @@ struct Worker
     std::optional<Job> job;
     bool stopping = false;
     bool busy = false;
-    std::atomic<unsigned long long> generation {0};
+    std::atomic<unsigned long long> generation { 0 };
 
     // The worker thread's only; kept from one worker to the next, which never overlap.
     bool initialised = false;
@@ -110,7 +109,9 @@ void initialise(Worker &w)
     w.initialised = true;
     // Without its data espeak-ng would end the process; here speech just stays silent.
     const audiolibs::Espeak *es = audiolibs::espeak();
-    const int rate = es ? es->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
+    const int rate = es
+        ? es->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT)
+        : 0;
     if (rate <= 0) {
         w.unavailable = true;
         return;
@@ -149,10 +150,10 @@ void run(Worker &w)
             initialise(w);
         if (w.unavailable || !useVoice(w, job->voice) || job->text.empty())
             continue;
-        Utterance u {job->generation, {}};
+        Utterance u { job->generation, {} };
         u.resampler.step = double(w.inputRate) / audio::kRate;
-        audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, &u);
+        audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER,
+            0, espeakCHARS_UTF8, nullptr, &u);
         // The last input sample still owes its share of interpolated frames.
         const short silence = 0;
         u.resampler.run(&silence, 1);
@@ -178,7 +179,7 @@ void speak(const QString &text, const QString &language)
     const unsigned long long generation = w.generation.fetch_add(1) + 1;
     audio::detail::beginSpeech(generation);
     std::lock_guard guard(w.lock);
-    w.job = Job {text.toStdString(), voiceFor(language), generation};
+    w.job = Job { text.toStdString(), voiceFor(language), generation };
     ensureThread(w);
     w.wake.notify_one();
 }
@@ -210,7 +211,7 @@ void warmUpSpeech()
     Worker &w = worker();
     std::lock_guard guard(w.lock);
     if (!w.job)
-        w.job = Job {std::string(), "en-us", w.generation.load()};
+        w.job = Job { std::string(), "en-us", w.generation.load() };
     ensureThread(w);
     w.wake.notify_one();
 }

@@ -4,14 +4,13 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
-
 
 namespace platform {
 
@@ -33,7 +32,7 @@ void realQuit()
 void quitOnTerminationSignals()
 {
     // A signal handler may only write to a pipe; the event loop reads it and quits properly.
-    static int pipeEnds[2] = {-1, -1};
+    static int pipeEnds[2] = { -1, -1 };
     if (pipeEnds[0] >= 0 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto *notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, qApp);
@@ -42,14 +41,16 @@ void quitOnTerminationSignals()
         while (::read(pipeEnds[0], &byte, 1) > 0) { }
         quitApplication();
     });
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = [](int) {
         const char byte = 1;
         [[maybe_unused]] const auto written = ::write(pipeEnds[1], &byte, 1);
     };
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (int signal : { SIGTERM, SIGHUP, SIGINT })
         ::sigaction(signal, &action, nullptr);
 }
 
@@ -59,7 +60,8 @@ void messageBox(const QString &text)
         g_messageHandler(text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("VUX Coloring Book"), text, QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("VUX Coloring Book"), text, QMessageBox::Ok);
     box.exec();
 }
 
@@ -71,38 +73,29 @@ void quitApplication()
         realQuit();
 }
 
-bool isQuitting()
-{
-    return g_quitting;
-}
+bool isQuitting() { return g_quitting; }
 
-void setMessageHandler(MessageHandler handler)
-{
-    g_messageHandler = std::move(handler);
-}
+void setMessageHandler(MessageHandler handler) { g_messageHandler = std::move(handler); }
 
-void setQuitHandler(QuitHandler handler)
-{
-    g_quitHandler = std::move(handler);
-}
+void setQuitHandler(QuitHandler handler) { g_quitHandler = std::move(handler); }
 
-RandomGenerator::RandomGenerator() : m_engine(std::random_device {}()) { }
+RandomGenerator::RandomGenerator()
+    : m_engine(std::random_device {}())
+{
+}
 
 int RandomGenerator::inRange(int lo, int hi)
 {
     return std::uniform_int_distribution<int>(lo, hi)(m_engine);
 }
 
-std::optional<int> systemVersion()
-{
-    return std::nullopt;
-}
+std::optional<int> systemVersion() { return std::nullopt; }
 
 void installFontSubstitutions()
 {
     QFont::insertSubstitutions(QStringLiteral("Geneva"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Sans Serif")});
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+            QStringLiteral("Sans Serif") });
 }
 
 void centreOnScreen(QWidget *window)

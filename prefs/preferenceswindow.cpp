@@ -31,21 +31,19 @@ struct Texts
 
 // Indexed by captions::Language. French reads differently at the opening and after a click on its
 // button: the button's action names the other two languages in Spanish.
-constexpr std::array<Texts, 3> kOpeningTexts = {{
-    {"Preferences", "Sound", "Enable Printing", "Language", "English - Inglés", "Spanish- Español"},
-    {"Preferencias", "Sonido", "Impresión", "Lengua", "Inglés - English", "Español - Spanish"},
-    {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - English", "Espagnol - Spanish"},
-}};
-constexpr std::array<Texts, 3> kActionTexts = {{
+constexpr std::array<Texts, 3> kOpeningTexts = { {
+    { "Preferences", "Sound", "Enable Printing", "Language", "English - Inglés",
+        "Spanish- Español" },
+    { "Preferencias", "Sonido", "Impresión", "Lengua", "Inglés - English", "Español - Spanish" },
+    { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - English", "Espagnol - Spanish" },
+} };
+constexpr std::array<Texts, 3> kActionTexts = { {
     kOpeningTexts[0],
     kOpeningTexts[1],
-    {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"},
-}};
+    { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español" },
+} };
 
-QFont designFont()
-{
-    return platform::designFont(QStringLiteral("Geneva"), 13);
-}
+QFont designFont() { return platform::designFont(QStringLiteral("Geneva"), 13); }
 
 } // namespace
 
@@ -57,10 +55,7 @@ wPreferences *wPreferences::showWindow()
     return g_instance;
 }
 
-wPreferences *wPreferences::instance()
-{
-    return g_instance;
-}
+wPreferences *wPreferences::instance() { return g_instance; }
 
 wPreferences::wPreferences()
 {
@@ -69,7 +64,7 @@ wPreferences::wPreferences()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Preferences"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+        | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(kWidth, kHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -122,11 +117,11 @@ void wPreferences::createControls()
     connect(m_printing, &QCheckBox::toggled, this, &wPreferences::CheckBox2_Action);
     // A button selected in code runs its action as a click does, so the opening's selection
     // counts as a choice and the closing always refreshes and saves.
-    const std::array<std::pair<QRadioButton *, void (wPreferences::*)()>, 3> actions = {{
-        {m_english, &wPreferences::rbEnglish_Action},
-        {m_spanish, &wPreferences::rbSpanish_Action},
-        {m_french, &wPreferences::rbFrench_Action},
-    }};
+    const std::array<std::pair<QRadioButton *, void (wPreferences::*)()>, 3> actions = { {
+        { m_english, &wPreferences::rbEnglish_Action },
+        { m_spanish, &wPreferences::rbSpanish_Action },
+        { m_french, &wPreferences::rbFrench_Action },
+    } };
     for (const auto &[button, action] : actions)
         connect(button, &QRadioButton::toggled, this, [this, action](bool on) {
             if (on)
@@ -149,15 +144,15 @@ void applyTexts(wPreferences *w, const Texts &t)
 void wPreferences::Event_Open()
 {
     const QFont font = platform::designFont(sTheFont, designFont().pixelSize());
-    for (QWidget *w : {static_cast<QWidget *>(m_sound), static_cast<QWidget *>(m_printing),
-                       static_cast<QWidget *>(m_language)})
+    for (QWidget *w : { static_cast<QWidget *>(m_sound), static_cast<QWidget *>(m_printing),
+             static_cast<QWidget *>(m_language) })
         w->setFont(font);
     bChanged = false;
     m_sound->setChecked(bSoundOn);
     m_printing->setChecked(bPrintOK);
 
     const captions::Language language = captions::fromName(sLanguage);
-    const std::array<QRadioButton *, 3> buttons = {m_english, m_spanish, m_french};
+    const std::array<QRadioButton *, 3> buttons = { m_english, m_spanish, m_french };
     buttons[std::size_t(language)]->setChecked(true);
     applyTexts(this, kOpeningTexts[std::size_t(language)]);
 }
@@ -174,7 +169,7 @@ void wPreferences::Event_Close()
         }
     }
     mMenusLanguageUpdate();
-    preffile::write({m_sound->isChecked(), m_printing->isChecked(), sLanguage});
+    preffile::write({ m_sound->isChecked(), m_printing->isChecked(), sLanguage });
 }
 
 void wPreferences::closeEvent(QCloseEvent *event)
@@ -184,15 +179,9 @@ void wPreferences::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void wPreferences::CheckBox1_Action()
-{
-    bSoundOn = m_sound->isChecked();
-}
+void wPreferences::CheckBox1_Action() { bSoundOn = m_sound->isChecked(); }
 
-void wPreferences::CheckBox2_Action()
-{
-    bPrintOK = m_printing->isChecked();
-}
+void wPreferences::CheckBox2_Action() { bPrintOK = m_printing->isChecked(); }
 
 namespace {
 void chooseLanguage(wPreferences *w, captions::Language language)
@@ -203,17 +192,8 @@ void chooseLanguage(wPreferences *w, captions::Language language)
 }
 } // namespace
 
-void wPreferences::rbEnglish_Action()
-{
-    chooseLanguage(this, captions::Language::English);
-}
+void wPreferences::rbEnglish_Action() { chooseLanguage(this, captions::Language::English); }
 
-void wPreferences::rbSpanish_Action()
-{
-    chooseLanguage(this, captions::Language::Spanish);
-}
+void wPreferences::rbSpanish_Action() { chooseLanguage(this, captions::Language::Spanish); }
 
-void wPreferences::rbFrench_Action()
-{
-    chooseLanguage(this, captions::Language::French);
-}
+void wPreferences::rbFrench_Action() { chooseLanguage(this, captions::Language::French); }

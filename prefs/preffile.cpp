@@ -19,7 +19,8 @@ struct LanguageDigit
     const char *digit;
     const char *language;
 };
-constexpr std::array<LanguageDigit, 3> kLanguageDigits = {{{"0", "English"}, {"1", "Spanish"}, {"2", "French"}}};
+constexpr std::array<LanguageDigit, 3> kLanguageDigits
+    = { { { "0", "English" }, { "1", "Spanish" }, { "2", "French" } } };
 
 std::optional<QByteArray> readFile(const platform::FolderItem &folder)
 {
@@ -71,12 +72,14 @@ QByteArray contents(const Settings &settings)
     for (const LanguageDigit &l : kLanguageDigits)
         if (settings.language == QLatin1String(l.language))
             digit = l.digit;
-    return QByteArray(settings.soundOn ? "1" : "0") + '\n' + (settings.printOK ? "1" : "0") + '\n' + digit;
+    return QByteArray(settings.soundOn ? "1" : "0") + '\n' + (settings.printOK ? "1" : "0") + '\n'
+        + digit;
 }
 
 std::optional<Settings> read()
 {
-    for (const platform::FolderItem &folder : {platform::preferencesFolder(), platform::sharedPreferencesFolder()})
+    for (const platform::FolderItem &folder :
+        { platform::preferencesFolder(), platform::sharedPreferencesFolder() })
         if (const std::optional<QByteArray> bytes = readFile(folder))
             return parse(*bytes);
     return std::nullopt;
@@ -91,7 +94,7 @@ bool write(const Settings &settings)
         return true;
     qWarning("VUX Coloring Book: the preferences could not be saved in %s or in %s; they hold for "
              "this run only.",
-             qPrintable(user.path()), qPrintable(shared.path()));
+        qPrintable(user.path()), qPrintable(shared.path()));
     return false;
 }
 

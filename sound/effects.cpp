@@ -52,8 +52,9 @@ bool load(const Effect &effect, const platform::FolderItem &folder)
         return fail(102, effect.letter);
     }
     // Only a folder has children: a file called Resources leaves no item to form.
-    const platform::FolderItem file =
-        resources.isFolder() ? resources.child(QLatin1String(effect.fileName)) : platform::FolderItem();
+    const platform::FolderItem file = resources.isFolder()
+        ? resources.child(QLatin1String(effect.fileName))
+        : platform::FolderItem();
     if (!file.isValid()) {
         return fail(103, effect.letter, ".1");
     }
@@ -77,39 +78,42 @@ void play(const std::unique_ptr<platform::Sound> &sound, int volume)
 
 bool mLoadStartProgSound(const platform::FolderItem &folder)
 {
-    return load({&sndStartProg, "dSound.wav", 'C'}, folder);
+    return load({ &sndStartProg, "dSound.wav", 'C' }, folder);
 }
 
 bool mLoadPageForwardSound(const platform::FolderItem &folder)
 {
-    return load({&sndPageForward, "cSound.wav", 'F'}, folder);
+    return load({ &sndPageForward, "cSound.wav", 'F' }, folder);
 }
 
 bool mLoadRandomSound(const platform::FolderItem &folder)
 {
-    return load({&sndRandom, "eSound.wav", 'E'}, folder);
+    return load({ &sndRandom, "eSound.wav", 'E' }, folder);
 }
 
 bool mLoadPageBackSound(const platform::FolderItem &folder)
 {
-    return load({&sndPageBack, "bSound.wav", 'D'}, folder);
+    return load({ &sndPageBack, "bSound.wav", 'D' }, folder);
 }
 
-void playStartUpSound()
-{
-    play(sndStartProg, 90);
-}
+void playStartUpSound() { play(sndStartProg, 90); }
 
 void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
 {
     if (!bSoundOn)
         return;
     switch (turn) {
-    case PageTurn::Previous: play(sndPageBack, 100); return;
-    case PageTurn::Next: play(sndPageForward, 100); return;
-    case PageTurn::Random: break;
+    case PageTurn::Previous:
+        play(sndPageBack, 100);
+        return;
+    case PageTurn::Next:
+        play(sndPageForward, 100);
+        return;
+    case PageTurn::Random:
+        break;
     }
-    const std::unique_ptr<platform::Sound> &direction = newPage > oldPage ? sndPageForward : sndPageBack;
+    const std::unique_ptr<platform::Sound> &direction
+        = newPage > oldPage ? sndPageForward : sndPageBack;
     if (!sndRandom) {
         play(direction, 100);
         return;

@@ -46,7 +46,4 @@ void mRandomTone()
     mPlayTone();
 }
 
-void mRandomInstrument()
-{
-    iInstrument = 9;
-}
+void mRandomInstrument() { iInstrument = 9; }

@@ -17,7 +17,7 @@ namespace {
 QString bundleBesideUs()
 {
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")).absolutePath()
-           + QStringLiteral("/VUX Coloring Book.app");
+        + QStringLiteral("/VUX Coloring Book.app");
 }
 
 void linkTheBundle(bool present)
@@ -83,11 +83,11 @@ private Q_SLOTS:
 
     void aMissingBundleIsReportedOnceAndQuits()
     {
-        for (auto *sound : {&sndStartProg, &sndPageForward, &sndRandom, &sndPageBack})
+        for (auto *sound : { &sndStartProg, &sndPageForward, &sndRandom, &sndPageBack })
             sound->reset();
         linkTheBundle(false);
         static_cast<App *>(qApp)->Event_Open();
-        QCOMPARE(m_messages, QStringList {QStringLiteral("Program resources damaged. [100C]")});
+        QCOMPARE(m_messages, QStringList { QStringLiteral("Program resources damaged. [100C]") });
         QCOMPARE(m_quits, 1);
         QVERIFY(!sndStartProg && !sndPageForward && !sndRandom && !sndPageBack);
     }

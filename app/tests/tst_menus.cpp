@@ -13,7 +13,8 @@
 #include <memory>
 
 namespace {
-const QStringList kItems {"FileMenu", "FilePrint", "FileQuit", "mHelp", "HelpAbout", "EditPreferences", "mHelpWith"};
+const QStringList kItems { "FileMenu", "FilePrint", "FileQuit", "mHelp", "HelpAbout",
+    "EditPreferences", "mHelpWith" };
 
 QStringList texts(const MenuBar &bar)
 {
@@ -39,11 +40,11 @@ class TestMenus : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        platform::setMessageHandler([](const QString &) { });
+        platform::setMessageHandler([](const QString &) {});
         platform::setQuitHandler([this] { ++m_quits; });
         QVERIFY(fixtures::writePage(1, fixtures::page()));
         m_library = std::make_unique<pages::PageLibrary>();
-        m_checks = fixtures::table({1});
+        m_checks = fixtures::table({ 1 });
     }
     void init()
     {
@@ -59,19 +60,23 @@ private Q_SLOTS:
     {
         MenuBar bar;
         QCOMPARE(bar.objectName(), QStringLiteral("MenuBar1"));
-        QCOMPARE(texts(bar), (QStringList {"&File", "Print", "Quit", "Help", "About VUX Coloring Book",
-                                            "Preferences...", "Help with VUX Coloring Book"}));
+        QCOMPARE(texts(bar),
+            (QStringList { "&File", "Print", "Quit", "Help", "About VUX Coloring Book",
+                "Preferences...", "Help with VUX Coloring Book" }));
         // "&File" shows as "File" with F as its access letter.
-        QCOMPARE(QKeySequence::mnemonic(bar.item("FileMenu")->text()), QKeySequence(Qt::ALT | Qt::Key_F));
-        QCOMPARE(bar.actions(), (QList<QAction *> {bar.item("FileMenu"), bar.item("mHelp")}));
+        QCOMPARE(QKeySequence::mnemonic(bar.item("FileMenu")->text()),
+            QKeySequence(Qt::ALT | Qt::Key_F));
+        QCOMPARE(bar.actions(), (QList<QAction *> { bar.item("FileMenu"), bar.item("mHelp") }));
         QCOMPARE(bar.item("FileMenu")->menu()->actions(),
-                 (QList<QAction *> {bar.item("FilePrint"), bar.item("FileQuit")}));
+            (QList<QAction *> { bar.item("FilePrint"), bar.item("FileQuit") }));
         QCOMPARE(bar.item("mHelp")->menu()->actions(),
-                 (QList<QAction *> {bar.item("HelpAbout"), bar.item("EditPreferences"), bar.item("mHelpWith")}));
+            (QList<QAction *> {
+                bar.item("HelpAbout"), bar.item("EditPreferences"), bar.item("mHelpWith") }));
         QCOMPARE(bar.item("FilePrint")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
         QCOMPARE(bar.item("FileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(bar.item("mHelpWith")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-        QVERIFY(bar.item("HelpAbout")->shortcut().isEmpty() && bar.item("EditPreferences")->shortcut().isEmpty());
+        QVERIFY(bar.item("HelpAbout")->shortcut().isEmpty()
+            && bar.item("EditPreferences")->shortcut().isEmpty());
         QCOMPARE(bar.item("FileQuit")->menuRole(), QAction::QuitRole);
         QCOMPARE(bar.item("HelpAbout")->menuRole(), QAction::AboutRole);
         QCOMPARE(bar.item("EditPreferences")->menuRole(), QAction::PreferencesRole);
@@ -83,19 +88,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("English") << "English"
-                                 << QStringList {"File", "Print", "Quit", "Help", "About VUX Coloring Book",
-                                                 "Preferences...", "Help with VUX Coloring Book"};
+                                 << QStringList { "File", "Print", "Quit", "Help",
+                                        "About VUX Coloring Book", "Preferences...",
+                                        "Help with VUX Coloring Book" };
         QTest::newRow("Spanish") << "Spanish"
-                                 << QStringList {"Arhivo", "Impresión", "Dejar", "Ayuda", "Acerca VUX Coloring Book",
-                                                 "Preferencias...", "Ayuda con la VUX Coloring Book"};
+                                 << QStringList { "Arhivo", "Impresión", "Dejar", "Ayuda",
+                                        "Acerca VUX Coloring Book", "Preferencias...",
+                                        "Ayuda con la VUX Coloring Book" };
         QTest::newRow("French") << "French"
-                                << QStringList {"Fichier", "Imprimer", "Quitter", "Aide",
-                                                "À propos VUX Coloring Book", "Préférences...",
-                                                "Aide pour VUX Coloring Book"};
+                                << QStringList { "Fichier", "Imprimer", "Quitter", "Aide",
+                                       "À propos VUX Coloring Book", "Préférences...",
+                                       "Aide pour VUX Coloring Book" };
         // Only the three names select a column: anything else leaves the texts as they are.
         QTest::newRow("unknown") << "english"
-                                 << QStringList {"&File", "Print", "Quit", "Help", "About VUX Coloring Book",
-                                                 "Preferences...", "Help with VUX Coloring Book"};
+                                 << QStringList { "&File", "Print", "Quit", "Help",
+                                        "About VUX Coloring Book", "Preferences...",
+                                        "Help with VUX Coloring Book" };
     }
     void languageTexts()
     {
@@ -117,8 +125,9 @@ private Q_SLOTS:
         const auto w = openColoringWindow();
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
         QVERIFY(bar);
-        QCOMPARE(texts(*bar), (QStringList {"Arhivo", "Impresión", "Dejar", "Ayuda", "Acerca VUX Coloring Book",
-                                             "Preferencias...", "Ayuda con la VUX Coloring Book"}));
+        QCOMPARE(texts(*bar),
+            (QStringList { "Arhivo", "Impresión", "Dejar", "Ayuda", "Acerca VUX Coloring Book",
+                "Preferencias...", "Ayuda con la VUX Coloring Book" }));
     }
 
     void enabling()
@@ -127,7 +136,7 @@ private Q_SLOTS:
         MenuBar plain;
         Q_EMIT plain.item("FileMenu")->menu()->aboutToShow();
         QVERIFY(!plain.item("FilePrint")->isEnabled());
-        for (const char *name : {"FileQuit", "HelpAbout", "EditPreferences", "mHelpWith"})
+        for (const char *name : { "FileQuit", "HelpAbout", "EditPreferences", "mHelpWith" })
             QVERIFY2(plain.item(name)->isEnabled(), name);
 
         // In front, the colouring window enables Print, whatever bPrintOK says.
@@ -144,15 +153,27 @@ private Q_SLOTS:
     {
         QStringList calls;
         MenuBar bar;
-        MenuBar::addApplicationHandler("mHelpWith", [&] { calls << "app help"; return false; });
-        MenuBar::addApplicationHandler("FilePrint", [&] { calls << "app print"; return false; });
-        bar.addMenuHandler("FilePrint", [&] { calls << "window print"; return true; });
-        bar.addMenuHandler("HelpAbout", [&] { calls << "window about"; return false; });
+        MenuBar::addApplicationHandler("mHelpWith", [&] {
+            calls << "app help";
+            return false;
+        });
+        MenuBar::addApplicationHandler("FilePrint", [&] {
+            calls << "app print";
+            return false;
+        });
+        bar.addMenuHandler("FilePrint", [&] {
+            calls << "window print";
+            return true;
+        });
+        bar.addMenuHandler("HelpAbout", [&] {
+            calls << "window about";
+            return false;
+        });
         bar.choose("FilePrint");
         bar.choose("mHelpWith");
         bar.choose("HelpAbout");
         bar.choose("EditPreferences");
-        QCOMPARE(calls, (QStringList {"window print", "app help", "window about"}));
+        QCOMPARE(calls, (QStringList { "window print", "app help", "window about" }));
         QCOMPARE(m_quits, 0);
         bar.choose("FileQuit");
         QCOMPARE(m_quits, 1);
@@ -161,16 +182,22 @@ private Q_SLOTS:
     void shortcutsInTheColouringWindow()
     {
         QStringList calls;
-        MenuBar::addApplicationHandler("mHelpWith", [&] { calls << "help"; return false; });
+        MenuBar::addApplicationHandler("mHelpWith", [&] {
+            calls << "help";
+            return false;
+        });
         const auto w = openColoringWindow();
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
-        bar->addMenuHandler("FilePrint", [&] { calls << "print"; return false; });
+        bar->addMenuHandler("FilePrint", [&] {
+            calls << "print";
+            return false;
+        });
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_H, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
-        QCOMPARE(calls, (QStringList {"help", "print"}));
+        QCOMPARE(calls, (QStringList { "help", "print" }));
         QCOMPARE(m_quits, 1);
     }
 };

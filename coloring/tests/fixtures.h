@@ -24,23 +24,23 @@ inline QImage page(QRgb outline = 0x000000)
     image.fill(Qt::white);
     QPainter painter(&image);
     const QColor ink = QColor::fromRgb(outline);
-    for (const QRect &box : {QRect(100, 100, 200, 200), QRect(400, 100, 200, 200)}) {
+    for (const QRect &box : { QRect(100, 100, 200, 200), QRect(400, 100, 200, 200) }) {
         painter.fillRect(box, ink);
         painter.fillRect(box.adjusted(4, 4, -4, -4), Qt::white);
     }
     return image;
 }
 
-inline constexpr QPoint kInsideA {200, 200};
-inline constexpr QPoint kInsideB {500, 200};
-inline constexpr QPoint kOutline {101, 150};
+inline constexpr QPoint kInsideA { 200, 200 };
+inline constexpr QPoint kInsideB { 500, 200 };
+inline constexpr QPoint kOutline { 101, 150 };
 
 // Sample points made for page(): one on an outline, two on open ground.
 inline pagechecks::Table table(std::initializer_list<int> pages)
 {
     pagechecks::Table t;
     for (int n : pages)
-        t.push_back({n, {{101, 150, 'b'}, {200, 200, 'w'}, {700, 500, 'w'}}});
+        t.push_back({ n, { { 101, 150, 'b' }, { 200, 200, 'w' }, { 700, 500, 'w' } } });
     return t;
 }
 
@@ -56,10 +56,7 @@ inline void writeBytes(int n, const QByteArray &bytes)
     file.write(bytes);
 }
 
-inline void removePages()
-{
-    QDir(resourcesDir()).removeRecursively();
-}
+inline void removePages() { QDir(resourcesDir()).removeRecursively(); }
 
 } // namespace fixtures
 
@@ -80,7 +77,8 @@ struct Session
     QStringList messages;
     int quits = 0;
 
-    explicit Session(pagechecks::Table checks = {}) : table(std::move(checks))
+    explicit Session(pagechecks::Table checks = {})
+        : table(std::move(checks))
     {
         platform::installFontSubstitutions();
         platform::setMessageHandler([this](const QString &text) { messages << text; });
@@ -109,7 +107,7 @@ inline pagechecks::Table anyPage()
 {
     pagechecks::Table t;
     for (int n = 1; n <= 100; ++n)
-        t.push_back({n, {}});
+        t.push_back({ n, {} });
     return t;
 }
 

@@ -12,10 +12,7 @@
 #include <memory>
 
 namespace {
-QRgb at(const QImage &p, QPoint point)
-{
-    return p.pixel(point) & 0xffffffu;
-}
+QRgb at(const QImage &p, QPoint point) { return p.pixel(point) & 0xffffffu; }
 } // namespace
 
 class TestColoringWindow : public QObject
@@ -34,7 +31,7 @@ class TestColoringWindow : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_session = std::make_unique<fixtures::Session>(fixtures::table({1, 2}));
+        m_session = std::make_unique<fixtures::Session>(fixtures::table({ 1, 2 }));
         QVERIFY(fixtures::writePage(1, fixtures::page().convertToFormat(QImage::Format_Mono)));
     }
     void cleanup()
@@ -105,10 +102,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("random");
-        QTest::newRow("English") << "English" << "Page 1 of 100" << "Random";
-        QTest::newRow("Spanish") << "Spanish" << "Página 1 de 100" << "Azar";
-        QTest::newRow("French") << "French" << "Page 1 de 100" << "Aléatoire";
-        QTest::newRow("anything else") << "Klingon" << "Page 1 of 100" << "Random";
+        QTest::newRow("English") << "English"
+                                 << "Page 1 of 100"
+                                 << "Random";
+        QTest::newRow("Spanish") << "Spanish"
+                                 << "Página 1 de 100"
+                                 << "Azar";
+        QTest::newRow("French") << "French"
+                                << "Page 1 de 100"
+                                << "Aléatoire";
+        QTest::newRow("anything else") << "Klingon"
+                                       << "Page 1 of 100"
+                                       << "Random";
     }
     void opensInTheChosenLanguage()
     {
@@ -154,11 +159,12 @@ private Q_SLOTS:
         QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
         QCOMPARE(w->cClickedColor, QRgb(0xffffff));
         QCOMPARE(at(w->p, fixtures::kInsideA), QRgb(0xff0000));
-        QCOMPARE(at(w->p, {105, 105}), QRgb(0xff0000)); // the whole box, corner to corner
+        QCOMPARE(at(w->p, { 105, 105 }), QRgb(0xff0000)); // the whole box, corner to corner
         QCOMPARE(at(w->p, fixtures::kInsideB), QRgb(0xffffff));
-        QCOMPARE(at(w->p, {20, 20}), QRgb(0xffffff));
+        QCOMPARE(at(w->p, { 20, 20 }), QRgb(0xffffff));
         // The canvas shows what was filled.
-        QTRY_COMPARE(w->Canvas1()->grab().toImage().pixel(fixtures::kInsideA) & 0xffffffu, 0xff0000u);
+        QTRY_COMPARE(
+            w->Canvas1()->grab().toImage().pixel(fixtures::kInsideA) & 0xffffffu, 0xff0000u);
 
         // Pressed in A, released in B: B fills.
         w->cSelectedColor = 0x00ff00;
@@ -169,7 +175,7 @@ private Q_SLOTS:
 
         // A filled area fills again, whole, with a new colour.
         QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
-        QCOMPARE(at(w->p, {295, 295}), QRgb(0x00ff00));
+        QCOMPARE(at(w->p, { 295, 295 }), QRgb(0x00ff00));
     }
 
     void clicksThatFillNothing_data()
@@ -178,7 +184,8 @@ private Q_SLOTS:
         QTest::addColumn<QRgb>("selected");
         QTest::addColumn<QRgb>("clicked");
         QTest::newRow("outline") << fixtures::kOutline << QRgb(0xff0000) << QRgb(0);
-        QTest::newRow("already that colour") << fixtures::kInsideA << QRgb(0xffffff) << QRgb(0xffffff);
+        QTest::newRow("already that colour")
+            << fixtures::kInsideA << QRgb(0xffffff) << QRgb(0xffffff);
         QTest::newRow("left of the canvas") << QPoint(-3, 200) << QRgb(0xff0000) << QRgb(0);
         QTest::newRow("above the canvas") << QPoint(200, -1) << QRgb(0xff0000) << QRgb(0);
         QTest::newRow("column 800") << QPoint(800, 0) << QRgb(0xff0000) << QRgb(0);
@@ -202,7 +209,7 @@ private Q_SLOTS:
     void edgesOfThePageFill()
     {
         const auto w = open();
-        for (const QPoint point : {QPoint(0, 0), QPoint(799, 599)}) {
+        for (const QPoint point : { QPoint(0, 0), QPoint(799, 599) }) {
             w->cSelectedColor = 0x123456 + quint32(point.x());
             w->Canvas1_MouseUp(point.x(), point.y());
             QCOMPARE(at(w->p, point), w->cSelectedColor);
@@ -216,12 +223,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("heights");
         QTest::addColumn<QList<int>>("tones");
         QTest::newRow("first click lifts 0 to 50, then up, same, down")
-            << 0 << QList<int> {300, 120, 120, 500} << QList<int> {50, 51, 51, 50};
+            << 0 << QList<int> { 300, 120, 120, 500 } << QList<int> { 50, 51, 51, 50 };
         QTest::newRow("upwards from below 50 rises one by one")
-            << 0 << QList<int> {-1, -2, -3} << QList<int> {1, 2, 3};
+            << 0 << QList<int> { -1, -2, -3 } << QList<int> { 1, 2, 3 };
         QTest::newRow("stops at 90 going up")
-            << 85 << QList<int> {-1, -2, -3, -4, -5, -6, -7, -8, 500}
-            << QList<int> {86, 87, 88, 89, 90, 90, 90, 90, 89};
+            << 85 << QList<int> { -1, -2, -3, -4, -5, -6, -7, -8, 500 }
+            << QList<int> { 86, 87, 88, 89, 90, 90, 90, 90, 89 };
     }
     void tonesFollowTheClicks()
     {
@@ -268,15 +275,18 @@ private Q_SLOTS:
         }
         QVERIFY(onset != platform::audio::Capture::npos);
         // Not inside the click's handler: at the timer's next tick, 100 ms on.
-        const double ms = std::chrono::duration<double, std::milli>(capture.timeOfFrame(onset) - clicked).count();
+        const double ms
+            = std::chrono::duration<double, std::milli>(capture.timeOfFrame(onset) - clicked)
+                  .count();
         QVERIFY2(ms >= 80 && ms < 400, qPrintable(QString::number(ms)));
-        QCOMPARE(listen::loudest(s, onset, 4800, {740, 784, 831}), 784);
+        QCOMPARE(listen::loudest(s, onset, 4800, { 740, 784, 831 }), 784);
         // Silenced at the tick after: the celesta is cut off, not left to ring on.
         std::size_t last = onset;
         for (std::size_t f = onset; f < s.size() / 2; ++f)
             if (std::abs(s[f * 2]) > 0.01f)
                 last = f;
-        QVERIFY2(last - onset < std::size_t(listen::kRate) / 2, qPrintable(QString::number(last - onset)));
+        QVERIFY2(last - onset < std::size_t(listen::kRate) / 2,
+            qPrintable(QString::number(last - onset)));
     }
 
     void startUpSoundAtOpening_data()
@@ -309,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(w->imyYPos, 0);
         QVERIFY(!bPlay);
         QVERIFY(!w->Timer2()->isActive());
-        QCOMPARE(at(w->p, {150, 150}), QRgb(0xff0000));
+        QCOMPARE(at(w->p, { 150, 150 }), QRgb(0xff0000));
     }
 
     void pageChecks()
@@ -335,14 +345,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("messages");
         const QString damaged = QStringLiteral("Program resources damaged.  [%1-%2]");
-        QTest::newRow("missing, turning back") << 2 << QByteArray() << 0
-                                               << QStringList {damaged.arg("V101").arg(2)};
-        QTest::newRow("near-black, turning forward") << 2 << QByteArray("near-black") << 1
-                                                     << QStringList {damaged.arg("V102").arg(2)};
-        QTest::newRow("not in the table, random") << 3 << QByteArray("good") << 2
-                                                  << QStringList {"Error [MV100]", damaged.arg("V103").arg(3)};
-        QTest::newRow("page 100 missing") << 100 << QByteArray() << 1
-                                          << QStringList {"Error [MV100]", damaged.arg("V102").arg(100)};
+        QTest::newRow("missing, turning back")
+            << 2 << QByteArray() << 0 << QStringList { damaged.arg("V101").arg(2) };
+        QTest::newRow("near-black, turning forward")
+            << 2 << QByteArray("near-black") << 1 << QStringList { damaged.arg("V102").arg(2) };
+        QTest::newRow("not in the table, random")
+            << 3 << QByteArray("good") << 2
+            << QStringList { "Error [MV100]", damaged.arg("V103").arg(3) };
+        QTest::newRow("page 100 missing")
+            << 100 << QByteArray() << 1
+            << QStringList { "Error [MV100]", damaged.arg("V102").arg(100) };
     }
     void damagedPagesAreReported()
     {

@@ -1,5 +1,5 @@
-#include "captions.h"
 #include "audio.h"
+#include "captions.h"
 #include "fixtures.h"
 
 #include <QTest>
@@ -13,7 +13,7 @@ class TestNavigation : public QObject
 
     void click(wColoringPages &w, int button)
     {
-        QAbstractButton *buttons[] = {w.bbPrevious(), w.bbNext(), w.BevelButton1()};
+        QAbstractButton *buttons[] = { w.bbPrevious(), w.bbNext(), w.BevelButton1() };
         QTest::mouseClick(buttons[button], Qt::LeftButton);
     }
 
@@ -37,11 +37,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("random");
-        QTest::newRow("back from 1 wraps to 100") << 1 << 0 << "English" << 100 << "Page 100 of 100" << "Random";
-        QTest::newRow("on from 100 wraps to 1") << 100 << 1 << "English" << 1 << "Page 1 of 100" << "Random";
-        QTest::newRow("Spanish") << 11 << 1 << "Spanish" << 12 << "Página 12 de 100" << "Azar";
-        QTest::newRow("French") << 13 << 0 << "French" << 12 << "Page 12 de 100" << "Aléatoire";
-        QTest::newRow("any other language") << 4 << 1 << "German" << 5 << "Page 5 of 100" << "Random";
+        QTest::newRow("back from 1 wraps to 100") << 1 << 0 << "English" << 100 << "Page 100 of 100"
+                                                  << "Random";
+        QTest::newRow("on from 100 wraps to 1") << 100 << 1 << "English" << 1 << "Page 1 of 100"
+                                                << "Random";
+        QTest::newRow("Spanish") << 11 << 1 << "Spanish" << 12 << "Página 12 de 100"
+                                 << "Azar";
+        QTest::newRow("French") << 13 << 0 << "French" << 12 << "Page 12 de 100"
+                                << "Aléatoire";
+        QTest::newRow("any other language") << 4 << 1 << "German" << 5 << "Page 5 of 100"
+                                            << "Random";
     }
     void turns()
     {
@@ -67,7 +72,7 @@ private Q_SLOTS:
     void randomAlwaysLeavesAndReachesEveryOtherPage()
     {
         const auto w = m_session->open();
-        for (int start : {1, 100}) {
+        for (int start : { 1, 100 }) {
             w->iPageNumber = start;
             click(*w, 2);
             QVERIFY(w->iPageNumber != start);
@@ -114,14 +119,14 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, button);
         QFETCH(QString, message);
-        m_session->table = fixtures::table({7, 8, 9});
+        m_session->table = fixtures::table({ 7, 8, 9 });
         QVERIFY(fixtures::writePage(7, fixtures::page()));
         QVERIFY(fixtures::writePage(9, fixtures::page()));
         const auto w = m_session->open();
         w->iPageNumber = from;
         w->mLoadPicture();
         click(*w, button);
-        QCOMPARE(m_session->messages, QStringList {message});
+        QCOMPARE(m_session->messages, QStringList { message });
         QCOMPARE(m_session->quits, 1);
         QCOMPARE(w->stPage()->text(), QStringLiteral("Page 8 of 100")); // the page is already shown
     }
@@ -132,21 +137,44 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("page 11, English") << 11 << QStringLiteral("English") << QStringLiteral("How big is a butterfly?");
-        QTest::newRow("page 11, Spanish") << 11 << QStringLiteral("Spanish") << QStringLiteral("¿Qué tan grande es una mariposa?");
-        QTest::newRow("page 11, French") << 11 << QStringLiteral("French") << QStringLiteral(" Quelle taille a un papillon?");
-        QTest::newRow("page 20, English") << 20 << QStringLiteral("English") << QStringLiteral("It's my birthday.  How old am I?");
-        QTest::newRow("page 20, Spanish") << 20 << QStringLiteral("Spanish") << QStringLiteral("Es mi cumpleaños.  ¿Cuántos años tengo?");
-        QTest::newRow("page 20, French") << 20 << QStringLiteral("French") << QStringLiteral("C'est mon anniversaire.  Quel est mon âge?");
-        QTest::newRow("page 35, English") << 35 << QStringLiteral("English") << QStringLiteral("Can you make a crazy face?");
-        QTest::newRow("page 35, Spanish") << 35 << QStringLiteral("Spanish") << QStringLiteral("¿Puedes hacer una mueca divertida? ");
-        QTest::newRow("page 35, French") << 35 << QStringLiteral("French") << QStringLiteral("Pouvez-vous faire une?");
-        QTest::newRow("page 52, English") << 52 << QStringLiteral("English") << QStringLiteral("When is the best time to try to find a rainbow?");
-        QTest::newRow("page 52, Spanish") << 52 << QStringLiteral("Spanish") << QStringLiteral("¿Cuál es el mejor momento para buscar un arco iris?  ");
-        QTest::newRow("page 52, French") << 52 << QStringLiteral("French") << QStringLiteral("Quel est le meilleur moment pour trouver un arc-en-ciel?");
-        QTest::newRow("page 77, English") << 77 << QStringLiteral("English") << QStringLiteral("Did you know that vegetables are good for you?");
-        QTest::newRow("page 77, Spanish") << 77 << QStringLiteral("Spanish") << QStringLiteral("¿Sabías que las verduras son buenas para ti? ");
-        QTest::newRow("page 77, French") << 77 << QStringLiteral("French") << QStringLiteral("Savez-vous que ces légumes sont  bons pour vous?");
+        QTest::newRow("page 11, English")
+            << 11 << QStringLiteral("English") << QStringLiteral("How big is a butterfly?");
+        QTest::newRow("page 11, Spanish") << 11 << QStringLiteral("Spanish")
+                                          << QStringLiteral("¿Qué tan grande es una mariposa?");
+        QTest::newRow("page 11, French")
+            << 11 << QStringLiteral("French") << QStringLiteral(" Quelle taille a un papillon?");
+        QTest::newRow("page 20, English") << 20 << QStringLiteral("English")
+                                          << QStringLiteral("It's my birthday.  How old am I?");
+        QTest::newRow("page 20, Spanish")
+            << 20 << QStringLiteral("Spanish")
+            << QStringLiteral("Es mi cumpleaños.  ¿Cuántos años tengo?");
+        QTest::newRow("page 20, French")
+            << 20 << QStringLiteral("French")
+            << QStringLiteral("C'est mon anniversaire.  Quel est mon âge?");
+        QTest::newRow("page 35, English")
+            << 35 << QStringLiteral("English") << QStringLiteral("Can you make a crazy face?");
+        QTest::newRow("page 35, Spanish") << 35 << QStringLiteral("Spanish")
+                                          << QStringLiteral("¿Puedes hacer una mueca divertida? ");
+        QTest::newRow("page 35, French")
+            << 35 << QStringLiteral("French") << QStringLiteral("Pouvez-vous faire une?");
+        QTest::newRow("page 52, English")
+            << 52 << QStringLiteral("English")
+            << QStringLiteral("When is the best time to try to find a rainbow?");
+        QTest::newRow("page 52, Spanish")
+            << 52 << QStringLiteral("Spanish")
+            << QStringLiteral("¿Cuál es el mejor momento para buscar un arco iris?  ");
+        QTest::newRow("page 52, French")
+            << 52 << QStringLiteral("French")
+            << QStringLiteral("Quel est le meilleur moment pour trouver un arc-en-ciel?");
+        QTest::newRow("page 77, English")
+            << 77 << QStringLiteral("English")
+            << QStringLiteral("Did you know that vegetables are good for you?");
+        QTest::newRow("page 77, Spanish")
+            << 77 << QStringLiteral("Spanish")
+            << QStringLiteral("¿Sabías que las verduras son buenas para ti? ");
+        QTest::newRow("page 77, French")
+            << 77 << QStringLiteral("French")
+            << QStringLiteral("Savez-vous que ces légumes sont  bons pour vous?");
     }
     void captions()
     {
@@ -183,8 +211,10 @@ private Q_SLOTS:
     {
         QCOMPARE(captions::text(0, captions::Language::English), QString());
         QCOMPARE(captions::text(101, captions::Language::French), QString());
-        QCOMPARE(captions::text(1, captions::Language::English), QStringLiteral("What is this kitty thinking?"));
-        QCOMPARE(captions::text(100, captions::Language::French), QStringLiteral("Aimez-vous nager?"));
+        QCOMPARE(captions::text(1, captions::Language::English),
+            QStringLiteral("What is this kitty thinking?"));
+        QCOMPARE(
+            captions::text(100, captions::Language::French), QStringLiteral("Aimez-vous nager?"));
     }
 };
 

@@ -2,8 +2,8 @@
 #include "pagelibrary.h"
 
 #include <QBuffer>
-#include <cstring>
 #include <QTest>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@ namespace {
 bool passesChecks(const PageImage *image)
 {
     const QImage p = newWorkingPicture(image);
-    const pagechecks::Table table = fixtures::table({1});
+    const pagechecks::Table table = fixtures::table({ 1 });
     for (const auto &point : table.front().points) {
         const QRgb c = p.pixel(point.x, point.y) & 0xffffffu;
         if (c != (point.expected == 'b' ? 0u : 0xffffffu))
@@ -48,7 +48,7 @@ private Q_SLOTS:
         const QImage mono = page.convertToFormat(QImage::Format_Mono);
         QImage swapped = mono;
         swapped.invertPixels();
-        swapped.setColorTable({mono.color(1), mono.color(0)});
+        swapped.setColorTable({ mono.color(1), mono.color(0) });
         QTest::newRow("1-bit") << mono << QByteArray("BMP") << true;
         QTest::newRow("1-bit, colour table the other way") << swapped << QByteArray("BMP") << true;
         QTest::newRow("24-bit") << page << QByteArray("BMP") << true;
@@ -87,7 +87,8 @@ private Q_SLOTS:
         QTest::newRow("one byte short") << good.left(good.size() - 1) << false;
         QTest::newRow("header only") << good.left(62) << false;
         QTest::newRow("smaller page") << bmpBytes(QImage(400, 300, QImage::Format_Mono)) << true;
-        QTest::newRow("garbage after BM") << QByteArray("BM").append(QByteArray(5000, '\xff')) << false;
+        QTest::newRow("garbage after BM")
+            << QByteArray("BM").append(QByteArray(5000, '\xff')) << false;
     }
     void damagedPageFiles()
     {

@@ -112,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(m_window->Event_KeyDown(QStringLiteral("L")));
             notes << iTone;
         }
-        QCOMPARE(notes, (QList<int> {90, 50, 51}));
+        QCOMPARE(notes, (QList<int> { 90, 50, 51 }));
         const int before = iTone;
         QVERIFY(m_window->Event_KeyDown(QStringLiteral("x"))); // handled, but no note
         QCOMPARE(iTone, before);
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
     void lettersAreBoldWhileThePointerIsOverThem()
     {
-        for (platform::Label *letter : {m_window->StaticText1(), m_window->StaticText2()}) {
+        for (platform::Label *letter : { m_window->StaticText1(), m_window->StaticText2() }) {
             QVERIFY(!letter->font().bold());
             QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
             QApplication::sendEvent(letter, &enter);
@@ -144,9 +144,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("circle") << "ovlCurrentColor" << "wCurrentColorMsg";
-        QTest::newRow("D") << "StaticText1" << "wDarkerMsg";
-        QTest::newRow("L") << "StaticText2" << "wLighterMsg";
+        QTest::newRow("circle") << "ovlCurrentColor"
+                                << "wCurrentColorMsg";
+        QTest::newRow("D") << "StaticText1"
+                           << "wDarkerMsg";
+        QTest::newRow("L") << "StaticText2"
+                           << "wLighterMsg";
     }
     void circleAndLettersOpenTheirHints()
     {

@@ -27,10 +27,8 @@ QImage colouredPage()
     {
         QRect area;
         QRgb colour;
-    } quarters[] = {{{4, 4, 394, 294}, 0xff0000},
-                    {{402, 4, 394, 294}, 0x009900},
-                    {{4, 302, 394, 294}, 0x000099},
-                    {{402, 302, 394, 294}, 0xffcc00}};
+    } quarters[] = { { { 4, 4, 394, 294 }, 0xff0000 }, { { 402, 4, 394, 294 }, 0x009900 },
+        { { 4, 302, 394, 294 }, 0x000099 }, { { 402, 302, 394, 294 }, 0xffcc00 } };
     QPainter painter(&page);
     for (const auto &q : quarters)
         painter.fillRect(q.area, QColor::fromRgb(q.colour));
@@ -53,7 +51,7 @@ QImage render(const QString &pdf, int dpi)
 int pageCount(const QString &pdf)
 {
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), { pdf });
     if (!info.waitForFinished(60000))
         return -1;
     for (const QByteArray &line : info.readAllStandardOutput().split('\n'))
@@ -72,9 +70,9 @@ class TestPrinting : public QObject
     int m_printDialogs = 0;
     bool m_confirmPageSetup = true;
     bool m_confirmPrint = true;
-    QPageLayout m_layout;   // what the page-setup dialog chooses
+    QPageLayout m_layout; // what the page-setup dialog chooses
     QPointF m_printableTopLeft; // in points, from the printer the dialogs were shown for
-    QString m_dialogWord;  // a word of the dialogs, in the language they are shown in
+    QString m_dialogWord; // a word of the dialogs, in the language they are shown in
 
     QString pdf() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
 
@@ -260,10 +258,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("word");
-        QTest::newRow("English") << "English" << "Print";
-        QTest::newRow("Spanish") << "Spanish" << "Imprimir";
-        QTest::newRow("French") << "French" << "Imprimer";
-        QTest::newRow("back to English") << "English" << "Print";
+        QTest::newRow("English") << "English"
+                                 << "Print";
+        QTest::newRow("Spanish") << "Spanish"
+                                 << "Imprimir";
+        QTest::newRow("French") << "French"
+                                << "Imprimer";
+        QTest::newRow("back to English") << "English"
+                                         << "Print";
     }
     void dialogsSpeakTheInterfaceLanguage()
     {

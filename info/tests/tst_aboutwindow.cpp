@@ -13,10 +13,7 @@
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 int visibleWindowsNamed(const QString &name)
 {
@@ -124,10 +121,13 @@ private Q_SLOTS:
             QWidget *widget;
             QRect geometry;
         } controls[] = {
-            {w->Canvas1(), {91, 0, 367, 97}},          {w->Canvas2(), {415, 128, 112, 100}},
-            {w->StaticText2(), {312, 92, 200, 20}},    {w->stDevelopedBy(), {47, 115, 375, 20}},
-            {w->stillustrators(), {47, 139, 373, 20}}, {w->StaticText3(), {47, 163, 373, 20}},
-            {w->StaticText4(), {47, 193, 373, 20}},
+            { w->Canvas1(), { 91, 0, 367, 97 } },
+            { w->Canvas2(), { 415, 128, 112, 100 } },
+            { w->StaticText2(), { 312, 92, 200, 20 } },
+            { w->stDevelopedBy(), { 47, 115, 375, 20 } },
+            { w->stillustrators(), { 47, 139, 373, 20 } },
+            { w->StaticText3(), { 47, 163, 373, 20 } },
+            { w->StaticText4(), { 47, 193, 373, 20 } },
         };
         for (const auto &c : controls)
             QCOMPARE(c.widget->geometry(), c.geometry);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTest::mouseMove(w->StaticText4());
         QVERIFY(m_urls.opened.isEmpty());
         QTest::mouseClick(w->StaticText4(), Qt::LeftButton);
-        QCOMPARE(m_urls.opened, QList<QUrl> {QUrl(info::productWebPage())});
+        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
         QVERIFY(w->isVisible());
     }
 

@@ -16,20 +16,14 @@
 
 namespace {
 
-QString topicFile(int file)
-{
-    return QStringLiteral("ReadMeFirstMac%1.txt").arg(file);
-}
+QString topicFile(int file) { return QStringLiteral("ReadMeFirstMac%1.txt").arg(file); }
 
 QByteArray topicText(int file)
 {
     return QStringLiteral("Text of topic %1: é, ¿, ¡, ç.\nSecond line.").arg(file).toUtf8();
 }
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
@@ -55,9 +49,9 @@ private Q_SLOTS:
         sTheFont = QStringLiteral("Geneva");
         iTheFontSize = 12;
         // Topics 1 to 4 and 6 are there from the start; 7 and 8 are missing at first.
-        for (int file : {0, 1, 2, 3, 4, 6})
+        for (int file : { 0, 1, 2, 3, 4, 6 })
             QVERIFY(fixtures::writeFile(topicFile(file), topicText(file)));
-        for (int file : {7, 8})
+        for (int file : { 7, 8 })
             QFile::remove(fixtures::resourcePath(topicFile(file)));
     }
 
@@ -100,7 +94,7 @@ private Q_SLOTS:
         const QStringList texts
             = { "General Information", "System Requirements", "What's new in this version?",
                   "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles" };
-        const int tops[] = {32, 62, 92, 122, 182, 212, 242};
+        const int tops[] = { 32, 62, 92, 122, 182, 212, 242 };
         for (int i = 0; i < info::wHelp::kTopicCount; ++i) {
             platform::Label *topic = w->topic(i);
             QCOMPARE(topic->text(), texts.at(i));
@@ -118,7 +112,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("file");
-        const int files[] = {1, 2, 3, 4, 6};
+        const int files[] = { 1, 2, 3, 4, 6 };
         for (int i = 0; i < 5; ++i)
             QTest::newRow(qPrintable(topicFile(files[i]))) << i << files[i];
     }
@@ -193,7 +187,7 @@ private Q_SLOTS:
         QTest::mouseMove(w->StaticText1());
         QVERIFY(m_urls.opened.isEmpty());
         QTest::mouseClick(w->StaticText1(), Qt::LeftButton);
-        QCOMPARE(m_urls.opened, QList<QUrl> {QUrl(info::productWebPage())});
+        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
         QVERIFY(w->isVisible());
     }
 
@@ -268,7 +262,7 @@ private Q_SLOTS:
     // The texts that ship with the program: all eight, in UTF-8.
     void shippedTexts()
     {
-        for (int file : {0, 1, 2, 3, 4, 6, 7, 8}) {
+        for (int file : { 0, 1, 2, 3, 4, 6, 7, 8 }) {
             QFile text(fixtures::shippedResource(topicFile(file)));
             QVERIFY2(text.open(QIODevice::ReadOnly), qPrintable(text.fileName()));
             const QByteArray bytes = text.readAll();

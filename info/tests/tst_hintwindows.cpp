@@ -29,7 +29,7 @@ int visibleWindowsNamed(const QString &name)
     return n;
 }
 
-constexpr Hint kAll[] = {Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print};
+constexpr Hint kAll[] = { Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print };
 
 } // namespace
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         // The keyboard goes back to the window the hint came from.
         QVERIFY(QTest::qWaitForWindowActive(&opener));
         // Coming back to a window afterwards opens nothing.
-        info::closeHintsOnReturn({Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print});
+        info::closeHintsOnReturn({ Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print });
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wLighterMsg")), 0);
     }
 
@@ -279,7 +279,7 @@ private Q_SLOTS:
         for (Hint hint : open)
             info::showHint(hint);
         if (rule.size() == 1)
-            info::closeHintsOnReturn({rule.front()});
+            info::closeHintsOnReturn({ rule.front() });
         else
             info::closeHintsOnReturn(
                 { Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print });
@@ -308,7 +308,7 @@ private Q_SLOTS:
         // Activation is asked for, since a window manager may not give it by itself.
         QVERIFY(QTest::qWaitForWindowActive(w));
         // The hint has been active: the next return closes it.
-        info::closeHintsOnReturn({Hint::CurrentColor});
+        info::closeHintsOnReturn({ Hint::CurrentColor });
         QVERIFY(!bCurrColorWinOpen);
 
         // Same, but the opener's activation overtakes the hint's own.
@@ -316,17 +316,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         info::showHint(Hint::CurrentColor, &opener);
         w = info::hintWindow(Hint::CurrentColor);
-        info::closeHintsOnReturn({Hint::CurrentColor}); // the click's own activation
+        info::closeHintsOnReturn({ Hint::CurrentColor }); // the click's own activation
         QVERIFY(bCurrColorWinOpen);
         QVERIFY(info::hintWindow(Hint::CurrentColor) == w);
-        info::closeHintsOnReturn({Hint::CurrentColor}); // the child comes back
+        info::closeHintsOnReturn({ Hint::CurrentColor }); // the child comes back
         QVERIFY(!bCurrColorWinOpen);
 
         // From an active opener there is no activation to wait for.
         opener.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&opener));
         info::showHint(Hint::CurrentColor, &opener);
-        info::closeHintsOnReturn({Hint::CurrentColor});
+        info::closeHintsOnReturn({ Hint::CurrentColor });
         QVERIFY(!bCurrColorWinOpen);
     }
 };

@@ -17,7 +17,8 @@ constexpr int kRate = platform::audio::kRate;
 constexpr double kPi = 3.14159265358979323846;
 
 // Power of `frequency` in frames [from, from + count) of interleaved stereo, both channels summed.
-inline double power(const std::vector<float> &s, std::size_t from, std::size_t count, double frequency)
+inline double power(
+    const std::vector<float> &s, std::size_t from, std::size_t count, double frequency)
 {
     const double w = 2.0 * kPi * frequency / kRate;
     const double coefficient = 2.0 * std::cos(w);
@@ -42,7 +43,8 @@ inline double rms(const std::vector<float> &s, std::size_t from, std::size_t cou
 }
 
 // Which of `candidates` is loudest in the window.
-inline int loudest(const std::vector<float> &s, std::size_t from, std::size_t count, const QList<int> &candidates)
+inline int loudest(
+    const std::vector<float> &s, std::size_t from, std::size_t count, const QList<int> &candidates)
 {
     int best = 0;
     double bestPower = -1.0;
@@ -55,7 +57,8 @@ inline int loudest(const std::vector<float> &s, std::size_t from, std::size_t co
 }
 
 // The tones heard one after another, in 10 ms windows louder than `floor`.
-inline QList<int> sequence(const std::vector<float> &s, const QList<int> &candidates, double floor = 0.02)
+inline QList<int> sequence(
+    const std::vector<float> &s, const QList<int> &candidates, double floor = 0.02)
 {
     QList<int> heard;
     constexpr std::size_t window = kRate / 100;
@@ -70,7 +73,8 @@ inline QList<int> sequence(const std::vector<float> &s, const QList<int> &candid
 }
 
 // A WAV file's bytes: `frames` frames of a sine at `frequency`, amplitude 0.5.
-inline QByteArray wav(double seconds, double frequency, int rate = kRate, int channels = 2, int bits = 16)
+inline QByteArray wav(
+    double seconds, double frequency, int rate = kRate, int channels = 2, int bits = 16)
 {
     const auto frames = uint32_t(std::lround(seconds * rate));
     const uint32_t frameBytes = uint32_t(channels * bits / 8);

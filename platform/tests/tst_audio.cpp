@@ -104,7 +104,7 @@ private Q_SLOTS:
         sound->play();
         QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
         const std::vector<float> s = capture.samples();
-        QCOMPARE(listen::sequence(s, {500, 1000, 2000}), QList<int> {1000});
+        QCOMPARE(listen::sequence(s, { 500, 1000, 2000 }), QList<int> { 1000 });
     }
 
     void volumeAppliesAndPlaysOverlap()
@@ -121,7 +121,8 @@ private Q_SLOTS:
             QVERIFY(start != Capture::npos);
             // At 40: amplitude 0.2 of a 0.5 sine.
             const double alone = listen::rms(capture.samples(), start + 480, 2400);
-            QVERIFY2(std::abs(alone - 0.2 / std::sqrt(2.0)) < 0.01, qPrintable(QString::number(alone)));
+            QVERIFY2(
+                std::abs(alone - 0.2 / std::sqrt(2.0)) < 0.01, qPrintable(QString::number(alone)));
         }
         Capture capture;
         sound->play();
@@ -139,8 +140,8 @@ private Q_SLOTS:
 
     void playThenStartsOnTheFrameTheFirstEnds()
     {
-        const auto first = platform::Sound::open(path("short.wav"));  // 1000 Hz, 4800 frames
-        const auto second = platform::Sound::open(path("low.wav"));   // 500 Hz, 4800 frames
+        const auto first = platform::Sound::open(path("short.wav")); // 1000 Hz, 4800 frames
+        const auto second = platform::Sound::open(path("low.wav")); // 500 Hz, 4800 frames
         QVERIFY(first && second);
         Capture capture;
         first->playThen(*second);
@@ -151,8 +152,8 @@ private Q_SLOTS:
         const std::vector<float> s = capture.samples();
         const std::size_t start = capture.firstAudible(0.001f);
         QVERIFY(start != Capture::npos);
-        QCOMPARE(listen::loudest(s, start + 4800 - 960, 960, {500, 1000}), 1000);
-        QCOMPARE(listen::loudest(s, start + 4800, 960, {500, 1000}), 500);
+        QCOMPARE(listen::loudest(s, start + 4800 - 960, 960, { 500, 1000 }), 1000);
+        QCOMPARE(listen::loudest(s, start + 4800, 960, { 500, 1000 }), 500);
         // Nothing after the two: 9600 frames in all.
         QVERIFY(listen::rms(s, start + 9600 + 2, 4800) < 1e-4);
     }
@@ -165,7 +166,8 @@ private Q_SLOTS:
         const auto good = platform::Sound::open(path("short.wav"));
         const auto noise = platform::Sound::open(path("noise.wav"));
         QVERIFY(good && noise);
-        QVERIFY(!platform::Sound::open(path("missing.wav")) && !platform::Sound::open(path("empty.wav")));
+        QVERIFY(!platform::Sound::open(path("missing.wav"))
+            && !platform::Sound::open(path("empty.wav")));
         QCOMPARE(good->frames(), std::size_t(0));
         Capture capture;
         // Queued before anyone knows the first is unplayable: it gives way at once to the second.
@@ -177,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(noise->frames(), std::size_t(0));
         QTRY_VERIFY_WITH_TIMEOUT(!noise->isPlaying() && !good->isPlaying(), 3000);
         const std::vector<float> s = capture.samples();
-        QCOMPARE(listen::sequence(s, {500, 1000, 2000}), QList<int> {1000});
+        QCOMPARE(listen::sequence(s, { 500, 1000, 2000 }), QList<int> { 1000 });
         QVERIFY(capture.firstAudible(0.001f) < 48); // from the device's very first block
         // Once known unplayable, it is refused outright.
         noise->play();
@@ -207,9 +209,11 @@ private Q_SLOTS:
         const std::vector<float> s = after(capture, 1500ms);
         const std::size_t start = capture.firstAudible(0.01f);
         QVERIFY(start != Capture::npos);
-        const auto hz = [](double n) { return int(std::lround(440.0 * std::pow(2.0, (n - 69.0) / 12.0))); };
+        const auto hz
+            = [](double n) { return int(std::lround(440.0 * std::pow(2.0, (n - 69.0) / 12.0))); };
         // A quarter of a second tells neighbouring semitones apart even at the bottom.
-        QCOMPARE(listen::loudest(s, start, 12000, {hz(note - 1), hz(note), hz(note + 1)}), hz(note));
+        QCOMPARE(
+            listen::loudest(s, start, 12000, { hz(note - 1), hz(note), hz(note + 1) }), hz(note));
         // Stopped: the last 300 ms are silent.
         QVERIFY(listen::rms(s, s.size() / 2 - 14400, 14400) < 0.002);
     }
@@ -218,10 +222,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "What is this kitty thinking?" << "English";
-        QTest::newRow("Spanish") << "¿En qué piensa este gatito?" << "Spanish";
-        QTest::newRow("French") << "Que pense ce chaton?" << "French";
-        QTest::newRow("unknown language reads as English") << "Hello" << "Klingon";
+        QTest::newRow("English") << "What is this kitty thinking?"
+                                 << "English";
+        QTest::newRow("Spanish") << "¿En qué piensa este gatito?"
+                                 << "Spanish";
+        QTest::newRow("French") << "Que pense ce chaton?"
+                                << "French";
+        QTest::newRow("unknown language reads as English") << "Hello"
+                                                           << "Klingon";
     }
     void speechReadsEachLanguage()
     {
@@ -261,10 +269,12 @@ private Q_SLOTS:
         for (std::size_t f = 0; f < s.size() / 2; ++f)
             if (std::abs(s[f * 2]) > 0.01f)
                 last = f;
-        const double afterRestart = std::chrono::duration<double>(capture.timeOfFrame(last) - restarted).count();
+        const double afterRestart
+            = std::chrono::duration<double>(capture.timeOfFrame(last) - restarted).count();
         const double whole = double(alone) / listen::kRate;
         QVERIFY2(afterRestart > whole * 0.8 && afterRestart < whole + 0.8,
-                 qPrintable(QStringLiteral("%1 s after the restart, %2 s alone").arg(afterRestart).arg(whole)));
+            qPrintable(
+                QStringLiteral("%1 s after the restart, %2 s alone").arg(afterRestart).arg(whole)));
     }
 };
 

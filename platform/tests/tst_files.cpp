@@ -33,7 +33,8 @@ private Q_SLOTS:
     void resourcesFolderFollowsTheBundle()
     {
         // This test runs from NAME.app/Contents/MacOS, like the program.
-        const QString contents = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
+        const QString contents
+            = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
         QDir(contents).mkpath(QStringLiteral("Resources"));
         QCOMPARE(platform::resourcesFolder().path(), contents + QStringLiteral("/Resources"));
         QDir(contents + QStringLiteral("/Resources")).removeRecursively();

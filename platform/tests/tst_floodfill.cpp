@@ -8,10 +8,14 @@ namespace {
 QRgb colourOf(char c)
 {
     switch (c) {
-    case '#': return 0x000000;
-    case 'g': return 0x010101;
-    case 'r': return 0xff0000;
-    default: return 0xffffff;
+    case '#':
+        return 0x000000;
+    case 'g':
+        return 0x010101;
+    case 'r':
+        return 0xff0000;
+    default:
+        return 0xffffff;
     }
 }
 
@@ -37,24 +41,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("filled");
 
         QTest::newRow("closed box stays closed")
-            << QStringList {"......", ".####.", ".#..#.", ".####.", "......"} << QPoint(2, 2)
-            << QStringList {"......", ".####.", ".#rr#.", ".####.", "......"} << 2;
+            << QStringList { "......", ".####.", ".#..#.", ".####.", "......" } << QPoint(2, 2)
+            << QStringList { "......", ".####.", ".#rr#.", ".####.", "......" } << 2;
         QTest::newRow("outside flows around the box")
-            << QStringList {"......", ".####.", ".#..#.", ".####.", "......"} << QPoint(0, 0)
-            << QStringList {"rrrrrr", "r####r", "r#..#r", "r####r", "rrrrrr"} << 18;
+            << QStringList { "......", ".####.", ".#..#.", ".####.", "......" } << QPoint(0, 0)
+            << QStringList { "rrrrrr", "r####r", "r#..#r", "r####r", "rrrrrr" } << 18;
         QTest::newRow("a one-pixel diagonal outline holds")
-            << QStringList {"...#", "..#.", ".#..", "#..."} << QPoint(0, 0)
-            << QStringList {"rrr#", "rr#.", "r#..", "#..."} << 6;
+            << QStringList { "...#", "..#.", ".#..", "#..." } << QPoint(0, 0)
+            << QStringList { "rrr#", "rr#.", "r#..", "#..." } << 6;
         QTest::newRow("concave area reached through several spans")
-            << QStringList {".#...", ".#.#.", ".#.#.", "...#."} << QPoint(0, 0)
-            << QStringList {"r#rrr", "r#r#r", "r#r#r", "rrr#r"} << 14;
+            << QStringList { ".#...", ".#.#.", ".#.#.", "...#." } << QPoint(0, 0)
+            << QStringList { "r#rrr", "r#r#r", "r#r#r", "rrr#r" } << 14;
         QTest::newRow("near-black fills as its own colour")
-            << QStringList {"gg#..", "g.#..", "gg#.."} << QPoint(0, 0)
-            << QStringList {"rr#..", "r.#..", "rr#.."} << 5;
+            << QStringList { "gg#..", "g.#..", "gg#.." } << QPoint(0, 0)
+            << QStringList { "rr#..", "r.#..", "rr#.." } << 5;
         QTest::newRow("outline pixel fills only outline it touches")
-            << QStringList {"#.#", "#.#"} << QPoint(0, 0) << QStringList {"r.#", "r.#"} << 2;
+            << QStringList { "#.#", "#.#" } << QPoint(0, 0) << QStringList { "r.#", "r.#" } << 2;
         QTest::newRow("same colour changes nothing")
-            << QStringList {"rr", "rr"} << QPoint(1, 1) << QStringList {"rr", "rr"} << 0;
+            << QStringList { "rr", "rr" } << QPoint(1, 1) << QStringList { "rr", "rr" } << 0;
     }
     void fill()
     {
@@ -121,8 +125,10 @@ private Q_SLOTS:
         picture.fill(Qt::white);
         QImage copy = picture;
         // Every pixel is ours to write, and a copy keeps its own once either changes.
-        QCOMPARE(platform::floodFill(picture, 0, 0, 0x102030), qsizetype(size.width()) * size.height());
-        QCOMPARE(platform::pixelColor(picture, size.width() - 1, size.height() - 1), QRgb(0x102030));
+        QCOMPARE(
+            platform::floodFill(picture, 0, 0, 0x102030), qsizetype(size.width()) * size.height());
+        QCOMPARE(
+            platform::pixelColor(picture, size.width() - 1, size.height() - 1), QRgb(0x102030));
         QCOMPARE(platform::pixelColor(copy, 0, 0), QRgb(0xffffff));
     }
 };

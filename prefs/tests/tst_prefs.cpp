@@ -40,7 +40,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // Lets no process write more than `bytes` bytes into any file while it lives.
@@ -107,7 +108,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         platform::installFontSubstitutions();
-        platform::setMessageHandler([](const QString &) { });
+        platform::setMessageHandler([](const QString &) {});
         platform::setQuitHandler([this] { ++m_quits; });
     }
 
@@ -119,15 +120,15 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("home/config")).toLocal8Bit());
         QDir().mkpath(m_dir->filePath(QStringLiteral("xdg")));
         qputenv("XDG_CONFIG_DIRS",
-                (m_dir->filePath(QStringLiteral("xdg")) + ':' + m_dir->filePath(QStringLiteral("xdg2")))
-                    .toLocal8Bit());
+            (m_dir->filePath(QStringLiteral("xdg")) + ':' + m_dir->filePath(QStringLiteral("xdg2")))
+                .toLocal8Bit());
         sTheFont = QStringLiteral("Geneva");
         sLanguage = kEnglish;
         bSoundOn = true;
         bPrintOK = false;
         m_quits = 0;
         m_library = std::make_unique<pages::PageLibrary>();
-        m_checks = fixtures::table({1});
+        m_checks = fixtures::table({ 1 });
         QVERIFY(fixtures::writePage(1, fixtures::page()));
     }
 
@@ -143,17 +144,21 @@ private Q_SLOTS:
 
     void preferencesFolders()
     {
-        QCOMPARE(platform::preferencesFolder().path(), m_dir->filePath(QStringLiteral("home/config")));
-        QCOMPARE(platform::sharedPreferencesFolder().path(), m_dir->filePath(QStringLiteral("xdg")));
+        QCOMPARE(
+            platform::preferencesFolder().path(), m_dir->filePath(QStringLiteral("home/config")));
+        QCOMPARE(
+            platform::sharedPreferencesFolder().path(), m_dir->filePath(QStringLiteral("xdg")));
 
         // Unset, empty or relative, the standard folders stand in.
         qputenv("XDG_CONFIG_HOME", "relative/config");
         qputenv("XDG_CONFIG_DIRS", "");
-        QCOMPARE(platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
+        QCOMPARE(
+            platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
         QCOMPARE(platform::sharedPreferencesFolder().path(), QStringLiteral("/etc/xdg"));
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_CONFIG_DIRS");
-        QCOMPARE(platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
+        QCOMPARE(
+            platform::preferencesFolder().path(), QDir::homePath() + QStringLiteral("/.config"));
         QCOMPARE(platform::sharedPreferencesFolder().path(), QStringLiteral("/etc/xdg"));
     }
 
@@ -168,20 +173,25 @@ private Q_SLOTS:
         auto bytes = [](const char *b) { return std::optional<QByteArray>(QByteArray(b)); };
 
         QTest::newRow("no file anywhere") << none << none << R();
-        QTest::newRow("0 1 2") << bytes("0\n1\n2") << none << R(S {false, true, kFrench});
-        QTest::newRow("1 0 1") << bytes("1\n0\n1") << none << R(S {true, false, kSpanish});
-        QTest::newRow("one line") << bytes("1") << none << R(S {true, false, kEnglish});
-        QTest::newRow("empty: sound off") << bytes("") << none << R(S {false, false, kEnglish});
-        QTest::newRow("language 3") << bytes("1\n1\n3") << none << R(S {true, true, kEnglish});
-        QTest::newRow("language by name") << bytes("1\n1\nFrench") << none << R(S {true, true, kEnglish});
-        QTest::newRow("language 0") << bytes("1\n1\n0") << none << R(S {true, true, kEnglish});
-        QTest::newRow("CRLF line ends") << bytes("1\r\n1\r\n2") << none << R(S {true, true, kFrench});
-        QTest::newRow("line end after the third") << bytes("0\n0\n1\n") << none << R(S {false, false, kSpanish});
-        QTest::newRow("only exactly 1") << bytes("1 \n01\n 2") << none << R(S {false, false, kEnglish});
-        QTest::newRow("blank lines") << bytes("\n\n") << none << R(S {false, false, kEnglish});
+        QTest::newRow("0 1 2") << bytes("0\n1\n2") << none << R(S { false, true, kFrench });
+        QTest::newRow("1 0 1") << bytes("1\n0\n1") << none << R(S { true, false, kSpanish });
+        QTest::newRow("one line") << bytes("1") << none << R(S { true, false, kEnglish });
+        QTest::newRow("empty: sound off") << bytes("") << none << R(S { false, false, kEnglish });
+        QTest::newRow("language 3") << bytes("1\n1\n3") << none << R(S { true, true, kEnglish });
+        QTest::newRow("language by name")
+            << bytes("1\n1\nFrench") << none << R(S { true, true, kEnglish });
+        QTest::newRow("language 0") << bytes("1\n1\n0") << none << R(S { true, true, kEnglish });
+        QTest::newRow("CRLF line ends")
+            << bytes("1\r\n1\r\n2") << none << R(S { true, true, kFrench });
+        QTest::newRow("line end after the third")
+            << bytes("0\n0\n1\n") << none << R(S { false, false, kSpanish });
+        QTest::newRow("only exactly 1")
+            << bytes("1 \n01\n 2") << none << R(S { false, false, kEnglish });
+        QTest::newRow("blank lines") << bytes("\n\n") << none << R(S { false, false, kEnglish });
         QTest::newRow("both folders: the user's wins")
-            << bytes("0\n0\n1") << bytes("1\n1\n2") << R(S {false, false, kSpanish});
-        QTest::newRow("only the shared one") << none << bytes("1\n1\n2") << R(S {true, true, kFrench});
+            << bytes("0\n0\n1") << bytes("1\n1\n2") << R(S { false, false, kSpanish });
+        QTest::newRow("only the shared one")
+            << none << bytes("1\n1\n2") << R(S { true, true, kFrench });
     }
     void reading()
     {
@@ -201,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(userFile()));
         QCOMPARE(preffile::read(), std::nullopt);
         QVERIFY(writeBytes(sharedFile(), "0\n1\n1"));
-        QCOMPARE(preffile::read(), std::optional(preffile::Settings {false, true, kSpanish}));
+        QCOMPARE(preffile::read(), std::optional(preffile::Settings { false, true, kSpanish }));
     }
 
     void writtenBytes_data()
@@ -213,7 +223,8 @@ private Q_SLOTS:
         QTest::newRow("on, off, French") << true << false << kFrench << QByteArray("1\n0\n2");
         QTest::newRow("off, on, Spanish") << false << true << kSpanish << QByteArray("0\n1\n1");
         QTest::newRow("on, on, English") << true << true << kEnglish << QByteArray("1\n1\n0");
-        QTest::newRow("unknown language") << false << false << QStringLiteral("Klingon") << QByteArray("0\n0\n0");
+        QTest::newRow("unknown language")
+            << false << false << QStringLiteral("Klingon") << QByteArray("0\n0\n0");
     }
     void writtenBytes()
     {
@@ -222,11 +233,11 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QByteArray, bytes);
         // The user's folder is created on the way.
-        QVERIFY(preffile::write({sound, printing, language}));
+        QVERIFY(preffile::write({ sound, printing, language }));
         QCOMPARE(readBytes(userFile()), bytes);
         QCOMPARE(readBytes(sharedFile()), QByteArray("<missing>"));
         QCOMPARE(QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList {QStringLiteral("VUXCB1Pref")});
+            QStringList { QStringLiteral("VUXCB1Pref") });
     }
 
     void writtenSettingsReadBack()
@@ -235,7 +246,7 @@ private Q_SLOTS:
         // next start reads what was written.
         QVERIFY(writeBytes(sharedFile(), "1\n1\n1"));
         QVERIFY(writeBytes(userFile(), "1\n1\n1"));
-        const preffile::Settings settings {false, false, kFrench};
+        const preffile::Settings settings { false, false, kFrench };
         QVERIFY(preffile::write(settings));
         QCOMPARE(preffile::read(), std::optional(settings));
         QCOMPARE(readBytes(sharedFile()), QByteArray("1\n1\n1"));
@@ -245,8 +256,9 @@ private Q_SLOTS:
     {
         // The user's folder would have to be made inside a plain file.
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("home/plain")), "x"));
-        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("home/plain/config")).toLocal8Bit());
-        const preffile::Settings settings {false, true, kSpanish};
+        qputenv(
+            "XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("home/plain/config")).toLocal8Bit());
+        const preffile::Settings settings { false, true, kSpanish };
         QVERIFY(preffile::write(settings));
         QCOMPARE(readBytes(sharedFile()), QByteArray("0\n1\n1"));
         QCOMPARE(preffile::read(), std::optional(settings));
@@ -257,27 +269,33 @@ private Q_SLOTS:
         QVERIFY(writeBytes(m_dir->filePath(QStringLiteral("plain")), "x"));
         qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("plain/config")).toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", m_dir->filePath(QStringLiteral("plain/xdg")).toLocal8Bit());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                               "^VUX Coloring Book: the preferences could not be "
-                                               "saved .*this run only\\.$")));
-        QVERIFY(!preffile::write({true, false, kEnglish}));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^VUX Coloring Book: the preferences could not be "
+                                              "saved .*this run only\\.$")));
+        QVERIFY(!preffile::write({ true, false, kEnglish }));
     }
 
     void failedWriteKeepsTheOldFile()
     {
         QVERIFY(writeBytes(userFile(), "0\n0\n1"));
         QVERIFY(writeBytes(sharedFile(), "1\n1\n2"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved")));
         {
             // The disk takes two bytes of the five and then reports itself full.
             FileSizeLimit limit(2);
-            QVERIFY(!preffile::write({true, false, kEnglish}));
+            QVERIFY(!preffile::write({ true, false, kEnglish }));
         }
         QCOMPARE(readBytes(userFile()), QByteArray("0\n0\n1"));
         QCOMPARE(readBytes(sharedFile()), QByteArray("1\n1\n2"));
         // No half-written temporary file is left beside them.
-        QCOMPARE(QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-        QCOMPARE(QDir(QFileInfo(sharedFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(
+            QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
+            1);
+        QCOMPARE(QDir(QFileInfo(sharedFile()).absolutePath())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .size(),
+            1);
     }
 
     void windowLayout()
@@ -313,30 +331,32 @@ private Q_SLOTS:
         // Title, CheckBox1, CheckBox2, gbLanguage, rbEnglish, rbSpanish.
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << kEnglish << QStringList() << "rbEnglish"
-                                 << QStringList {"Preferences", "Sound", "Enable Printing", "Language",
-                                                 "English - Inglés", "Spanish- Español"};
+                                 << QStringList { "Preferences", "Sound", "Enable Printing",
+                                        "Language", "English - Inglés", "Spanish- Español" };
         QTest::newRow("Spanish") << kSpanish << QStringList() << "rbSpanish"
-                                 << QStringList {"Preferencias", "Sonido", "Impresión", "Lengua",
-                                                 "Inglés - English", "Español - Spanish"};
+                                 << QStringList { "Preferencias", "Sonido", "Impresión", "Lengua",
+                                        "Inglés - English", "Español - Spanish" };
         QTest::newRow("French") << kFrench << QStringList() << "rbFrench"
-                                << QStringList {"Préférences", "Audio", "Imprimer", "Langue",
-                                                "Anglais - English", "Espagnol - Spanish"};
-        QTest::newRow("unknown language opens English") << QString() << QStringList() << "rbEnglish"
-                                                        << QStringList {"Preferences", "Sound", "Enable Printing",
-                                                                        "Language", "English - Inglés",
-                                                                        "Spanish- Español"};
+                                << QStringList { "Préférences", "Audio", "Imprimer", "Langue",
+                                       "Anglais - English", "Espagnol - Spanish" };
+        QTest::newRow("unknown language opens English")
+            << QString() << QStringList() << "rbEnglish"
+            << QStringList { "Preferences", "Sound", "Enable Printing", "Language",
+                   "English - Inglés", "Spanish- Español" };
         QTest::newRow("French chosen by its button")
-            << kEnglish << QStringList {"rbFrench"} << "rbFrench"
-            << QStringList {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"};
+            << kEnglish << QStringList { "rbFrench" } << "rbFrench"
+            << QStringList { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés",
+                   "Espagnol- Español" };
         QTest::newRow("French, Spanish, French again")
-            << kFrench << QStringList {"rbSpanish", "rbFrench"} << "rbFrench"
-            << QStringList {"Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español"};
-        QTest::newRow("Spanish chosen") << kFrench << QStringList {"rbSpanish"} << "rbSpanish"
-                                        << QStringList {"Preferencias", "Sonido", "Impresión", "Lengua",
-                                                        "Inglés - English", "Español - Spanish"};
-        QTest::newRow("English chosen") << kSpanish << QStringList {"rbEnglish"} << "rbEnglish"
-                                        << QStringList {"Preferences", "Sound", "Enable Printing", "Language",
-                                                        "English - Inglés", "Spanish- Español"};
+            << kFrench << QStringList { "rbSpanish", "rbFrench" } << "rbFrench"
+            << QStringList { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés",
+                   "Espagnol- Español" };
+        QTest::newRow("Spanish chosen") << kFrench << QStringList { "rbSpanish" } << "rbSpanish"
+                                        << QStringList { "Preferencias", "Sonido", "Impresión",
+                                               "Lengua", "Inglés - English", "Español - Spanish" };
+        QTest::newRow("English chosen") << kSpanish << QStringList { "rbEnglish" } << "rbEnglish"
+                                        << QStringList { "Preferences", "Sound", "Enable Printing",
+                                               "Language", "English - Inglés", "Spanish- Español" };
     }
     void windowTexts()
     {
@@ -348,15 +368,16 @@ private Q_SLOTS:
         wPreferences *w = openPreferences();
         QVERIFY(w);
         for (const QString &name : clicks)
-            QTest::mouseClick(w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
+            QTest::mouseClick(
+                w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
         QVERIFY(w->findChild<QRadioButton *>(checked)->isChecked());
-        const QStringList shown {w->windowTitle(), w->CheckBox1()->text(), w->CheckBox2()->text(),
-                                 w->gbLanguage()->title(), w->rbEnglish()->text(), w->rbSpanish()->text()};
+        const QStringList shown { w->windowTitle(), w->CheckBox1()->text(), w->CheckBox2()->text(),
+            w->gbLanguage()->title(), w->rbEnglish()->text(), w->rbSpanish()->text() };
         QCOMPARE(shown, texts);
         QCOMPARE(w->rbFrench()->text(), QStringLiteral("French - French"));
         // The button in front names the language.
-        const std::map<QString, QString> languages {
-            {"rbEnglish", kEnglish}, {"rbSpanish", kSpanish}, {"rbFrench", kFrench}};
+        const std::map<QString, QString> languages { { "rbEnglish", kEnglish },
+            { "rbSpanish", kSpanish }, { "rbFrench", kFrench } };
         QCOMPARE(sLanguage, languages.at(checked));
         QVERIFY(w->bChanged);
     }
@@ -404,13 +425,15 @@ private Q_SLOTS:
         QTest::addColumn<captions::Language>("captionLanguage");
         QTest::addColumn<QString>("fileMenu");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("Spanish") << QStringList {"rbSpanish"} << "Página 37 de 100" << "Azar"
-                                 << captions::Language::Spanish << "Arhivo" << QByteArray("1\n0\n1");
-        QTest::newRow("French") << QStringList {"rbFrench"} << "Page 37 de 100" << "Aléatoire"
-                                << captions::Language::French << "Fichier" << QByteArray("1\n0\n2");
+        QTest::newRow("Spanish") << QStringList { "rbSpanish" } << "Página 37 de 100"
+                                 << "Azar" << captions::Language::Spanish << "Arhivo"
+                                 << QByteArray("1\n0\n1");
+        QTest::newRow("French") << QStringList { "rbFrench" } << "Page 37 de 100"
+                                << "Aléatoire" << captions::Language::French << "Fichier"
+                                << QByteArray("1\n0\n2");
         QTest::newRow("Spanish, then English again")
-            << QStringList {"rbSpanish", "rbEnglish"} << "Page 37 of 100" << "Random"
-            << captions::Language::English << "File" << QByteArray("1\n0\n0");
+            << QStringList { "rbSpanish", "rbEnglish" } << "Page 37 of 100"
+            << "Random" << captions::Language::English << "File" << QByteArray("1\n0\n0");
     }
     void closingRefreshesTheColouringWindowAndTheMenus()
     {
@@ -428,7 +451,8 @@ private Q_SLOTS:
         wPreferences *w = openPreferences();
         QVERIFY(w);
         for (const QString &name : clicks)
-            QTest::mouseClick(w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
+            QTest::mouseClick(
+                w->findChild<QRadioButton *>(name), Qt::LeftButton, {}, QPoint(8, 10));
 
         // Until the window closes, what is shown stays as it was.
         QCOMPARE(coloring->stPage()->text(), QStringLiteral("Page 1 of 100"));

@@ -47,12 +47,16 @@ private Q_SLOTS:
 
         const pagechecks::PageCheck *check = pagechecks::find(pagechecks::shippedTable(), number);
         QVERIFY(check);
-        QVERIFY(std::any_of(check->points.begin(), check->points.end(), [](auto p) { return p.expected == 'b'; }));
-        QVERIFY(std::any_of(check->points.begin(), check->points.end(), [](auto p) { return p.expected == 'w'; }));
+        QVERIFY(std::any_of(
+            check->points.begin(), check->points.end(), [](auto p) { return p.expected == 'b'; }));
+        QVERIFY(std::any_of(
+            check->points.begin(), check->points.end(), [](auto p) { return p.expected == 'w'; }));
         for (const pagechecks::SamplePoint &p : check->points) {
             const bool fits = p.expected == 'b' ? pagebits::isSolidBlack(page, p.x, p.y, 1)
                                                 : pagebits::isOpenWhite(page, p.x, p.y, 1);
-            QVERIFY2(fits, qPrintable(QStringLiteral("'%1' point (%2, %3)").arg(p.expected).arg(p.x).arg(p.y)));
+            QVERIFY2(fits,
+                qPrintable(
+                    QStringLiteral("'%1' point (%2, %3)").arg(p.expected).arg(p.x).arg(p.y)));
         }
     }
 
@@ -61,10 +65,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("named");
-        QTest::newRow("fine") << "none" << "";
-        QTest::newRow("a gap in an outline") << "gap" << "an outline has a gap";
-        QTest::newRow("a speck") << "speck" << "area of 9 px";
-        QTest::newRow("too few areas") << "few" << "areas, not 6 to 400";
+        QTest::newRow("fine") << "none"
+                              << "";
+        QTest::newRow("a gap in an outline") << "gap"
+                                             << "an outline has a gap";
+        QTest::newRow("a speck") << "speck"
+                                 << "area of 9 px";
+        QTest::newRow("too few areas") << "few"
+                                       << "areas, not 6 to 400";
     }
     void faultsAreNamed()
     {
@@ -95,13 +103,15 @@ private Q_SLOTS:
         if (named.isEmpty())
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
         else
-            QVERIFY2(problems.join(QStringLiteral("; ")).contains(named), qPrintable(problems.join(QStringLiteral("; "))));
+            QVERIFY2(problems.join(QStringLiteral("; ")).contains(named),
+                qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void renderingIsRepeatable()
     {
         // Rendering a drawing again gives exactly the bytes the build shipped.
-        const QString drawing = qEnvironmentVariable("VUX_SOURCE_DIR") + QStringLiteral("/resources/pages/page020.svg");
+        const QString drawing = qEnvironmentVariable("VUX_SOURCE_DIR")
+            + QStringLiteral("/resources/pages/page020.svg");
         pagebits::Page page;
         QVERIFY(pagebits::renderDrawing(drawing, page));
         const QString again = QDir::temp().filePath(QStringLiteral("vux-page20.bmp"));

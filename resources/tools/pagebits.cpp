@@ -76,7 +76,7 @@ bool writeBmp(const QString &path, const Page &page)
     put32(h + 42, 2835);
     put32(h + 46, 2);
     // Colour table: index 0 black, index 1 white. Swapping these inverts the page.
-    const std::array<uint8_t, 8> colours = {0, 0, 0, 0, 255, 255, 255, 0};
+    const std::array<uint8_t, 8> colours = { 0, 0, 0, 0, 255, 255, 255, 0 };
     std::memcpy(h + 54, colours.data(), colours.size());
     for (int y = 0; y < kHeight; ++y) {
         uint8_t *row = h + headerBytes + (kHeight - 1 - y) * rowBytes;
@@ -87,8 +87,8 @@ bool writeBmp(const QString &path, const Page &page)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    return out.write(reinterpret_cast<const char *>(file.data()), qint64(file.size())) ==
-           qint64(file.size());
+    return out.write(reinterpret_cast<const char *>(file.data()), qint64(file.size()))
+        == qint64(file.size());
 }
 
 bool readBmp(const QString &path, Page &page)
@@ -118,7 +118,7 @@ Areas whiteAreas(const Page &page)
             continue;
         const int id = int(areas.sizes.size());
         areas.sizes.push_back(0);
-        areas.seeds.push_back({start % kWidth, start / kWidth});
+        areas.seeds.push_back({ start % kWidth, start / kWidth });
         areas.label[start] = id;
         stack.push_back(start);
         while (!stack.empty()) {
@@ -126,8 +126,8 @@ Areas whiteAreas(const Page &page)
             stack.pop_back();
             ++areas.sizes[id];
             const int x = i % kWidth, y = i / kWidth;
-            const int next[4] = {x > 0 ? i - 1 : -1, x + 1 < kWidth ? i + 1 : -1,
-                                 y > 0 ? i - kWidth : -1, y + 1 < kHeight ? i + kWidth : -1};
+            const int next[4] = { x > 0 ? i - 1 : -1, x + 1 < kWidth ? i + 1 : -1,
+                y > 0 ? i - kWidth : -1, y + 1 < kHeight ? i + kWidth : -1 };
             for (int j : next)
                 if (j >= 0 && !page.black[j] && areas.label[j] < 0) {
                     areas.label[j] = id;
@@ -144,14 +144,19 @@ QStringList problems(const Page &page)
     const Areas areas = whiteAreas(page);
     const int count = int(areas.sizes.size());
     if (count < kFewestAreas || count > kMostAreas)
-        found << QStringLiteral("%1 areas, not %2 to %3").arg(count).arg(kFewestAreas).arg(kMostAreas);
+        found << QStringLiteral("%1 areas, not %2 to %3")
+                     .arg(count)
+                     .arg(kFewestAreas)
+                     .arg(kMostAreas);
     int white = 0, largest = 0;
     for (std::size_t i = 0; i < areas.sizes.size(); ++i) {
         white += areas.sizes[i];
         largest = std::max(largest, areas.sizes[i]);
         if (areas.sizes[i] < kSmallestArea)
             found << QStringLiteral("area of %1 px at (%2, %3)")
-                         .arg(areas.sizes[i]).arg(areas.seeds[i].x).arg(areas.seeds[i].y);
+                         .arg(areas.sizes[i])
+                         .arg(areas.seeds[i].x)
+                         .arg(areas.seeds[i].y);
     }
     if (largest > white * kLargestShare)
         found << QStringLiteral("one area holds %1% of the white: an outline has a gap")
@@ -184,7 +189,7 @@ bool isOpenWhite(const Page &page, int x, int y, int radius)
 
 std::vector<SamplePoint> choosePoints(const Page &page, int pageNumber)
 {
-    const char wanted[5] = {'b', 'w', 'b', 'w', 'w'};
+    const char wanted[5] = { 'b', 'w', 'b', 'w', 'w' };
     std::vector<SamplePoint> points;
     uint32_t state = 2463534242u ^ uint32_t(pageNumber) * 2654435761u;
     auto next = [&state] { // xorshift32: fixed, portable, no library generator involved
@@ -196,18 +201,21 @@ std::vector<SamplePoint> choosePoints(const Page &page, int pageNumber)
     for (char kind : wanted) {
         for (int attempt = 0; attempt < 400000; ++attempt) {
             const int x = int(next() % kWidth), y = int(next() % kHeight);
-            const bool fits = kind == 'b' ? isSolidBlack(page, x, y, 1) : isOpenWhite(page, x, y, 3);
+            const bool fits
+                = kind == 'b' ? isSolidBlack(page, x, y, 1) : isOpenWhite(page, x, y, 3);
             bool apart = true;
             for (const SamplePoint &p : points)
                 apart = apart && (std::abs(p.x - x) + std::abs(p.y - y) >= 60);
             if (fits && apart) {
-                points.push_back({x, y, kind});
+                points.push_back({ x, y, kind });
                 break;
             }
         }
     }
-    const bool hasBlack = std::any_of(points.begin(), points.end(), [](auto p) { return p.expected == 'b'; });
-    const bool hasWhite = std::any_of(points.begin(), points.end(), [](auto p) { return p.expected == 'w'; });
+    const bool hasBlack
+        = std::any_of(points.begin(), points.end(), [](auto p) { return p.expected == 'b'; });
+    const bool hasWhite
+        = std::any_of(points.begin(), points.end(), [](auto p) { return p.expected == 'w'; });
     if (!hasBlack || !hasWhite)
         return {};
     return points;

@@ -45,8 +45,8 @@ struct Point
 
 struct Areas
 {
-    std::vector<int> label;  // per pixel: area index, -1 on black
-    std::vector<int> sizes;  // per area: pixel count
+    std::vector<int> label; // per pixel: area index, -1 on black
+    std::vector<int> sizes; // per area: pixel count
     std::vector<Point> seeds; // per area: its first pixel in reading order
 };
 

@@ -36,7 +36,8 @@ int render(const QString &in, const QString &out)
     }
     // Thresholding can open a thin outline: check the page as the child will colour it.
     if (const QStringList problems = pagebits::problems(page); !problems.isEmpty()) {
-        std::fprintf(stderr, "pagetool: %s: %s\n", qPrintable(in), qPrintable(problems.join(QStringLiteral("; "))));
+        std::fprintf(stderr, "pagetool: %s: %s\n", qPrintable(in),
+            qPrintable(problems.join(QStringLiteral("; "))));
         return 1;
     }
     if (!pagebits::writeBmp(out, page)) {
@@ -63,12 +64,12 @@ int regions(const QString &in, const QString &out)
     for (int size : areas.sizes)
         whitePixels += size;
     std::printf("%s: %zu areas, smallest %d px, largest %d px (%.1f%% of the white)\n",
-                qPrintable(in), areas.sizes.size(), areas.sizes.empty() ? 0 : smallest, largest,
-                whitePixels ? 100.0 * largest / whitePixels : 0.0);
+        qPrintable(in), areas.sizes.size(), areas.sizes.empty() ? 0 : smallest, largest,
+        whitePixels ? 100.0 * largest / whitePixels : 0.0);
     for (size_t i = 0; i < areas.sizes.size(); ++i)
         if (areas.sizes[i] < pagebits::kSmallestArea)
             std::printf("  tiny area of %d px at (%d, %d)\n", areas.sizes[i], areas.seeds[i].x,
-                        areas.seeds[i].y);
+                areas.seeds[i].y);
     if (!out.isEmpty()) {
         QImage image(pagebits::kWidth, pagebits::kHeight, QImage::Format_RGB32);
         for (int y = 0; y < pagebits::kHeight; ++y)
@@ -138,8 +139,9 @@ int image(const QString &in, const QString &out, int width, int height)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: pagetool render IN.svg OUT.bmp | regions IN [OUT.png] | "
-                         "table OUT.cpp PAGES... | image IN.svg OUT.png W H\n");
+    std::fprintf(stderr,
+        "usage: pagetool render IN.svg OUT.bmp | regions IN [OUT.png] | "
+        "table OUT.cpp PAGES... | image IN.svg OUT.png W H\n");
     return 2;
 }
 

@@ -12,7 +12,7 @@
 using platform::audio::Capture;
 
 namespace {
-const QStringList kFiles = {"dSound.wav", "cSound.wav", "eSound.wav", "bSound.wav"};
+const QStringList kFiles = { "dSound.wav", "cSound.wav", "eSound.wav", "bSound.wav" };
 
 QString damaged(const char *code)
 {
@@ -21,7 +21,7 @@ QString damaged(const char *code)
 
 void unload()
 {
-    for (auto *sound : {&sndStartProg, &sndPageForward, &sndRandom, &sndPageBack})
+    for (auto *sound : { &sndStartProg, &sndPageForward, &sndRandom, &sndPageBack })
         sound->reset();
 }
 
@@ -69,43 +69,61 @@ private Q_SLOTS:
 
     void loadersFollowTheBundle_data()
     {
-        QTest::addColumn<QString>("bundle");      // the bundle folder's name
-        QTest::addColumn<QString>("contents");    // "folder", or "none"
-        QTest::addColumn<QString>("resources");   // "folder", "file" or "none"
+        QTest::addColumn<QString>("bundle"); // the bundle folder's name
+        QTest::addColumn<QString>("contents"); // "folder", or "none"
+        QTest::addColumn<QString>("resources"); // "folder", "file" or "none"
         QTest::addColumn<QStringList>("missing"); // sound files left out
-        QTest::addColumn<QStringList>("junk");    // sound files that are not sounds
+        QTest::addColumn<QStringList>("junk"); // sound files that are not sounds
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QString>("sounds");      // loaded, by code letter
+        QTest::addColumn<QString>("sounds"); // loaded, by code letter
 
         const QString name = effects::kBundleName;
-        QTest::newRow("installed") << name << "folder" << "folder" << QStringList() << QStringList()
-                                   << QStringList() << "CFED";
-        QTest::newRow("bundle renamed") << "VUX Coloring Book copy.app" << "folder" << "folder" << QStringList()
-                                        << QStringList() << QStringList {damaged("100C")} << "";
-        QTest::newRow("bundle name in other case") << "vux coloring book.app" << "folder" << "folder"
-                                                   << QStringList() << QStringList()
-                                                   << QStringList {damaged("100C")} << "";
-        QTest::newRow("no Contents") << name << "none" << "none" << QStringList() << QStringList()
-                                     << QStringList {damaged("101C")} << "";
-        QTest::newRow("no Resources") << name << "folder" << "none" << QStringList() << QStringList()
-                                      << QStringList {damaged("102C")} << "";
-        QTest::newRow("Resources is a file") << name << "folder" << "file" << QStringList() << QStringList()
-                                             << QStringList {damaged("103C.1")} << "";
-        QTest::newRow("no start-up sound") << name << "folder" << "folder" << QStringList {"dSound.wav"}
-                                           << QStringList() << QStringList {damaged("103C.2")} << "";
-        QTest::newRow("no page-forward sound") << name << "folder" << "folder" << QStringList {"cSound.wav"}
-                                               << QStringList() << QStringList {damaged("103F.2")} << "C";
-        QTest::newRow("no random sound") << name << "folder" << "folder" << QStringList {"eSound.wav"}
-                                         << QStringList() << QStringList {damaged("103E.2")} << "CF";
-        QTest::newRow("no page-back sound") << name << "folder" << "folder" << QStringList {"bSound.wav"}
-                                            << QStringList() << QStringList {damaged("103D.2")} << "CFE";
+        QTest::newRow("installed")
+            << name << "folder"
+            << "folder" << QStringList() << QStringList() << QStringList() << "CFED";
+        QTest::newRow("bundle renamed")
+            << "VUX Coloring Book copy.app"
+            << "folder"
+            << "folder" << QStringList() << QStringList() << QStringList { damaged("100C") } << "";
+        QTest::newRow("bundle name in other case")
+            << "vux coloring book.app"
+            << "folder"
+            << "folder" << QStringList() << QStringList() << QStringList { damaged("100C") } << "";
+        QTest::newRow("no Contents")
+            << name << "none"
+            << "none" << QStringList() << QStringList() << QStringList { damaged("101C") } << "";
+        QTest::newRow("no Resources")
+            << name << "folder"
+            << "none" << QStringList() << QStringList() << QStringList { damaged("102C") } << "";
+        QTest::newRow("Resources is a file")
+            << name << "folder"
+            << "file" << QStringList() << QStringList() << QStringList { damaged("103C.1") } << "";
+        QTest::newRow("no start-up sound")
+            << name << "folder"
+            << "folder" << QStringList { "dSound.wav" } << QStringList()
+            << QStringList { damaged("103C.2") } << "";
+        QTest::newRow("no page-forward sound")
+            << name << "folder"
+            << "folder" << QStringList { "cSound.wav" } << QStringList()
+            << QStringList { damaged("103F.2") } << "C";
+        QTest::newRow("no random sound")
+            << name << "folder"
+            << "folder" << QStringList { "eSound.wav" } << QStringList()
+            << QStringList { damaged("103E.2") } << "CF";
+        QTest::newRow("no page-back sound")
+            << name << "folder"
+            << "folder" << QStringList { "bSound.wav" } << QStringList()
+            << QStringList { damaged("103D.2") } << "CFE";
         QTest::newRow("two missing: the first is reported")
-            << name << "folder" << "folder" << QStringList {"bSound.wav", "eSound.wav"} << QStringList()
-            << QStringList {damaged("103E.2")} << "CF";
-        QTest::newRow("random sound not a sound") << name << "folder" << "folder" << QStringList()
-                                                  << QStringList {"eSound.wav"} << QStringList() << "CFD";
-        QTest::newRow("nothing playable") << name << "folder" << "folder" << QStringList() << kFiles
-                                          << QStringList() << "";
+            << name << "folder"
+            << "folder" << QStringList { "bSound.wav", "eSound.wav" } << QStringList()
+            << QStringList { damaged("103E.2") } << "CF";
+        QTest::newRow("random sound not a sound")
+            << name << "folder"
+            << "folder" << QStringList() << QStringList { "eSound.wav" } << QStringList() << "CFD";
+        QTest::newRow("nothing playable")
+            << name << "folder"
+            << "folder" << QStringList() << kFiles << QStringList() << "";
     }
     void loadersFollowTheBundle()
     {
@@ -119,7 +137,8 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString real = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        const QString real
+            = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
         const QString root = dir.filePath(bundle);
         QVERIFY(QDir().mkpath(root));
         if (contents == QLatin1String("folder"))
@@ -141,8 +160,8 @@ private Q_SLOTS:
 
         // In start-up's order; a reported failure ends the loading.
         const platform::FolderItem folder(dir.path());
-        (void)(mLoadStartProgSound(folder) && mLoadPageForwardSound(folder) && mLoadRandomSound(folder)
-               && mLoadPageBackSound(folder));
+        (void)(mLoadStartProgSound(folder) && mLoadPageForwardSound(folder)
+            && mLoadRandomSound(folder) && mLoadPageBackSound(folder));
         QCOMPARE(m_messages, messages);
         QCOMPARE(m_quits, messages.size());
         QCOMPARE(loaded(), sounds);
@@ -151,7 +170,9 @@ private Q_SLOTS:
     void theProgramLooksBesideItsOwnBundle()
     {
         // This test runs from tst_effects.app/Contents/MacOS: the folder holding tst_effects.app.
-        const QString expected = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")).absolutePath();
+        const QString expected
+            = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../.."))
+                  .absolutePath();
         QCOMPARE(effects::applicationFolder().path(), expected);
     }
 
@@ -163,15 +184,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("soundOn");
         QTest::addColumn<bool>("randomLoaded");
         QTest::addColumn<QList<int>>("heard"); // back 400 Hz, forward 800 Hz, random 1600 Hz
-        const auto previous = int(PageTurn::Previous), next = int(PageTurn::Next), random = int(PageTurn::Random);
-        QTest::newRow("previous") << previous << 5 << 4 << true << true << QList<int> {400};
-        QTest::newRow("previous, wrapping to 100") << previous << 1 << 100 << true << true << QList<int> {400};
-        QTest::newRow("next") << next << 4 << 5 << true << true << QList<int> {800};
-        QTest::newRow("next, wrapping to 1") << next << 100 << 1 << true << true << QList<int> {800};
-        QTest::newRow("random, up") << random << 40 << 77 << true << true << QList<int> {1600, 800};
-        QTest::newRow("random, down") << random << 40 << 12 << true << true << QList<int> {1600, 400};
-        QTest::newRow("random sound not playable") << random << 40 << 77 << true << false << QList<int> {800};
-        QTest::newRow("sound off, previous") << previous << 5 << 4 << false << true << QList<int> {};
+        const auto previous = int(PageTurn::Previous), next = int(PageTurn::Next),
+                   random = int(PageTurn::Random);
+        QTest::newRow("previous") << previous << 5 << 4 << true << true << QList<int> { 400 };
+        QTest::newRow("previous, wrapping to 100")
+            << previous << 1 << 100 << true << true << QList<int> { 400 };
+        QTest::newRow("next") << next << 4 << 5 << true << true << QList<int> { 800 };
+        QTest::newRow("next, wrapping to 1")
+            << next << 100 << 1 << true << true << QList<int> { 800 };
+        QTest::newRow("random, up")
+            << random << 40 << 77 << true << true << QList<int> { 1600, 800 };
+        QTest::newRow("random, down")
+            << random << 40 << 12 << true << true << QList<int> { 1600, 400 };
+        QTest::newRow("random sound not playable")
+            << random << 40 << 77 << true << false << QList<int> { 800 };
+        QTest::newRow("sound off, previous")
+            << previous << 5 << 4 << false << true << QList<int> {};
         QTest::newRow("sound off, next") << next << 4 << 5 << false << true << QList<int> {};
         QTest::newRow("sound off, random") << random << 40 << 77 << false << true << QList<int> {};
     }
@@ -205,7 +233,7 @@ private Q_SLOTS:
         }
         QTest::qWait(700);
         const std::vector<float> s = capture.samples();
-        QCOMPARE(listen::sequence(s, {400, 800, 1600}), heard);
+        QCOMPARE(listen::sequence(s, { 400, 800, 1600 }), heard);
         if (!heard.isEmpty()) {
             QCOMPARE((heard.last() == 400 ? sndPageBack : sndPageForward)->volume(), 100);
             // One effect after the other without a gap, each as loud as recorded, then nothing.
@@ -235,7 +263,8 @@ private Q_SLOTS:
 
     void shippedEffectsAreShortAndPlayable()
     {
-        const QString real = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        const QString real
+            = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
         for (const QString &file : kFiles) {
             const auto sound = platform::Sound::open(real + file);
             QVERIFY2(sound, qPrintable(file));
