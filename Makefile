@@ -2,11 +2,13 @@
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the README's picture
+# make format  lays out every C++ file as .clang-format says (make test fails on one that differs)
+# Each preset builds in its own folder: build/release, build/test, build/bench.
 
-BUNDLE := build/VUX Coloring Book.app
+BUNDLE := build/release/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet clean
+.PHONY: all deps build run test bench screenshot contact-sheet format clean
 all: build
 
 deps:
@@ -37,6 +39,9 @@ screenshot: build
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet
+
+format: deps
+	@tools/check-format --fix
 
 clean:
 	rm -rf build

@@ -3,12 +3,15 @@
 #include "aboutwindow.h"
 #include "effects.h"
 #include "helpwindow.h"
+#include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "preferenceswindow.h"
 #include "preffile.h"
 #include "system.h"
 #include "tones.h"
+
+using namespace mGlobals;
 
 namespace {
 std::function<std::optional<int>()> g_systemVersion = platform::systemVersion;
@@ -62,7 +65,7 @@ void App::Event_Open()
     bPrintOK = false;
     bPlay = false;
     mRandomInstrument();
-    sLanguage = QStringLiteral("English");
+    sLanguage = languageName(Language::English);
 
     // A loader that fails has reported the damage and asked to quit: nothing further loads.
     if (!(mLoadStartProgSound() && mLoadPageForwardSound() && mLoadRandomSound()

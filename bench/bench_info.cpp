@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace mGlobals;
+
 namespace {
 
 // Request to exposed window, then closed and gone again (untimed).

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 
+using namespace mGlobals;
+
 namespace {
 
 long residentKb()

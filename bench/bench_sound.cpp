@@ -4,6 +4,7 @@
 #include "audio.h"
 #include "benchutil.h"
 #include "coloringwindow.h"
+#include "languages.h"
 #include "mglobals.h"
 #include "speech.h"
 
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <vector>
+
+using namespace mGlobals;
 
 using namespace std::chrono;
 using platform::audio::Capture;
@@ -66,13 +69,13 @@ int main(int argc, char **argv)
 
     const char *captions[]
         = { "What is this kitty thinking?", "¿En qué piensa este gatito?", "Que pense ce chaton?" };
-    const char *languages[] = { "English", "Spanish", "French" };
+    const Language languages[] = { Language::English, Language::Spanish, Language::French };
     std::vector<double> speech;
     for (int i = 0; i < 15; ++i) {
         QTest::qWait(300);
         Capture capture;
         const auto start = steady_clock::now();
-        platform::speak(QString::fromUtf8(captions[i % 3]), QString::fromLatin1(languages[i % 3]));
+        platform::speak(QString::fromUtf8(captions[i % 3]), languageInfo(languages[i % 3]).voice);
         speech.push_back(untilAudible(capture, start, seconds(3)) + deviceMs);
     }
     const double speak = median(speech);

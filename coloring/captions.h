@@ -1,30 +1,20 @@
 // The caption shown under each page, in the three interface languages.
 #pragma once
 
+#include "languages.h"
+#include "pagelibrary.h"
+
 #include <QString>
 
 #include <array>
 
 namespace captions {
 
-constexpr int kPageCount = 100;
-
-struct Caption
-{
-    const char *english;
-    const char *spanish;
-    const char *french;
-};
+// One column per language, in the order of Language.
+using Caption = std::array<const char *, kLanguages.size()>;
 
 // Page n's captions are kCaptions[n - 1].
-extern const std::array<Caption, kPageCount> kCaptions;
-
-enum class Language { English, Spanish, French };
-
-// "Spanish" gives Spanish, otherwise "French" gives French, anything else English.
-Language fromName(const QString &name);
-// The name fromName reads: "English", "Spanish" or "French".
-QString name(Language language);
+extern const std::array<Caption, pages::kPageCount> kCaptions;
 
 // The caption of `page` in `language`; empty for a page outside the book.
 QString text(int page, Language language);

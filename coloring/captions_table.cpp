@@ -4,7 +4,7 @@
 
 namespace captions {
 
-const std::array<Caption, kPageCount> kCaptions = { {
+const std::array<Caption, pages::kPageCount> kCaptions = { {
     { "What is this kitty thinking?", "¿En qué piensa este gatito?", "Que pense ce chaton?" },
     { "What might people do at this place?", "¿Qué podría hacer la gente en este lugar?",
         "Que devraient faire les gens à cet endroit?" },

@@ -5,6 +5,7 @@
 #include "effects.h"
 #include "floodfill.h"
 #include "hintwindows.h"
+#include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
@@ -23,6 +24,8 @@
 #include <QMenuBar>
 #include <QPainter>
 
+using namespace mGlobals;
+
 namespace {
 
 wColoringPages *g_instance = nullptr;
@@ -30,8 +33,8 @@ wColoringPages *g_instance = nullptr;
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xffffff;
 
-constexpr std::array<int, wColoringPages::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160,
-    191, 222, 253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
+constexpr std::array<int, palette::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160, 191, 222,
+    253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
 
 struct FrameBar
 {
@@ -123,7 +126,7 @@ void wColoringPages::createControls()
     m_caption = label("stCaption", 298, 620, 500, 20, Qt::AlignRight);
     m_caption->setFont(designFont);
 
-    for (int i = 0; i < kSwatchCount; ++i) {
+    for (int i = 0; i < palette::kSwatchCount; ++i) {
         auto *swatch = new platform::Shape(platform::Shape::Rectangle, m_content);
         place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64,
             32);
@@ -143,7 +146,7 @@ void wColoringPages::createControls()
             bar.w, bar.h);
         shape->setFillColor(Qt::black);
         shape->setBorder(Qt::black, 1);
-        m_rectangles[kSwatchCount + i] = shape;
+        m_rectangles[palette::kSwatchCount + i] = shape;
     }
 
     const QFont letterFont = platform::designFont(QStringLiteral("Geneva"), 10);
@@ -186,7 +189,7 @@ void wColoringPages::Event_Open()
              static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous) })
         w->setFont(font);
 
-    for (int i = 0; i < kSwatchCount; ++i)
+    for (int i = 0; i < palette::kSwatchCount; ++i)
         m_rectangles[std::size_t(i)]->setFillColor(
             QColor::fromRgb(palette::kSwatches[std::size_t(i)]));
 
@@ -200,7 +203,7 @@ void wColoringPages::Event_Open()
     mSetCaption();
     playStartUpSound();
     tones::attach(&m_notePlayer, &m_timer);
-    info::closeSplashWindow();
+    info::openAndCloseSplashWindow();
 }
 
 void wColoringPages::Event_Activate()
@@ -385,7 +388,7 @@ void wColoringPages::stCaption_MouseUp(int, int)
     if (!bSoundOn)
         return;
     // Read in the caption's own language, which is the interface language.
-    platform::speak(m_caption->text(), sLanguage);
+    platform::speak(m_caption->text(), languageInfo(languageOf(sLanguage)).voice);
 }
 
 void wColoringPages::Timer2_Action()
@@ -428,38 +431,33 @@ bool wColoringPages::mVerify()
 
 void wColoringPages::mSetCaptionEnglish()
 {
-    m_caption->setText(captions::text(iPageNumber, captions::Language::English));
+    m_caption->setText(captions::text(iPageNumber, Language::English));
 }
 
 void wColoringPages::mSetCaptionSpanish()
 {
-    m_caption->setText(captions::text(iPageNumber, captions::Language::Spanish));
+    m_caption->setText(captions::text(iPageNumber, Language::Spanish));
 }
 
 void wColoringPages::mSetCaptionFrench()
 {
-    m_caption->setText(captions::text(iPageNumber, captions::Language::French));
+    m_caption->setText(captions::text(iPageNumber, Language::French));
 }
 
 void wColoringPages::mSetCaption()
 {
-    switch (captions::fromName(sLanguage)) {
-    case captions::Language::Spanish:
-        mSetCaptionSpanish();
-        break;
-    case captions::Language::French:
-        mSetCaptionFrench();
-        break;
-    case captions::Language::English:
-        mSetCaptionEnglish();
-        break;
-    }
+    // One setter per language, in the order of Language.
+    static constexpr std::array<void (wColoringPages::*)(), kLanguages.size()> kSetters
+        = { &wColoringPages::mSetCaptionEnglish, &wColoringPages::mSetCaptionSpanish,
+              &wColoringPages::mSetCaptionFrench };
+    (this->*kSetters[column(languageOf(sLanguage))])();
 }
 
 void wColoringPages::mSetPageTexts()
 {
-    m_page->setText(pagetexts::pageLabel(sLanguage, iPageNumber));
-    m_random->setText(pagetexts::randomButton(sLanguage));
+    const Language language = languageOf(sLanguage);
+    m_page->setText(pagetexts::pageLabel(language, iPageNumber));
+    m_random->setText(pagetexts::randomButton(language));
 }
 
 bool wColoringPages::mVerifyOrQuit(PageButton button)

@@ -33,7 +33,6 @@ public:
 
     static constexpr int kContentWidth = 895;
     static constexpr int kContentHeight = 685;
-    static constexpr int kSwatchCount = 20;
 
     // Properties.
     QImage p;

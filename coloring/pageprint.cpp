@@ -1,10 +1,13 @@
 #include "pageprint.h"
 
 #include "hintwindows.h"
+#include "languages.h"
 #include "mglobals.h"
 #include "printing.h"
 
 #include <QImage>
+
+using namespace mGlobals;
 
 namespace printing {
 
@@ -14,7 +17,7 @@ void mPrintPage(const QImage &page)
         info::showHint(info::Hint::Print);
         return;
     }
-    platform::useDialogLanguage(sLanguage);
+    platform::useDialogLanguage(QString::fromLatin1(languageInfo(languageOf(sLanguage)).locale));
     platform::printPicture(page, kSource, kTarget);
 }
 

@@ -7,31 +7,31 @@
 namespace pagetexts {
 
 namespace {
-constexpr std::array<Language, 3> kLanguages = { {
-    { "English", "Page ", " of ", "Random" },
-    { "Spanish", "Página ", " de ", "Azar" },
-    { "French", "Page ", " de ", "Aléatoire" },
+struct Texts
+{
+    const char *pageWord; // before the page number
+    const char *ofWord; // between the page number and the total
+    const char *randomText; // caption of the random-page button
+};
+
+// One row per language, in the order of Language.
+constexpr std::array<Texts, kLanguages.size()> kTexts = { {
+    { "Page ", " of ", "Random" },
+    { "Página ", " de ", "Azar" },
+    { "Page ", " de ", "Aléatoire" },
 } };
 } // namespace
 
-const Language &forLanguage(const QString &language)
+QString pageLabel(Language language, int page)
 {
-    for (const Language &l : kLanguages)
-        if (language == QLatin1String(l.name))
-            return l;
-    return kLanguages[0];
-}
-
-QString pageLabel(const QString &language, int page)
-{
-    const Language &l = forLanguage(language);
-    return QString::fromUtf8(l.pageWord) + QString::number(page) + QString::fromUtf8(l.ofWord)
+    const Texts &t = kTexts[column(language)];
+    return QString::fromUtf8(t.pageWord) + QString::number(page) + QString::fromUtf8(t.ofWord)
         + QString::number(pages::kPageCount);
 }
 
-QString randomButton(const QString &language)
+QString randomButton(Language language)
 {
-    return QString::fromUtf8(forLanguage(language).randomText);
+    return QString::fromUtf8(kTexts[column(language)].randomText);
 }
 
 } // namespace pagetexts

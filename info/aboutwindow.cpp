@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+using namespace mGlobals;
+
 namespace info {
 
 namespace {
@@ -150,7 +152,7 @@ void wAbout::Event_Open()
 
 void wAbout::StaticText4_MouseUp() { openProductWebPage(); }
 
-void closeSplashWindow()
+void openAndCloseSplashWindow()
 {
     // Made and closed in the same step, the splash would only flash by: it is never put on the
     // screen, which spares the start-up a window's round trips to the display.

@@ -10,8 +10,8 @@ namespace info {
 // Shows the about window, creating it when it is not open, otherwise bringing it to the front.
 void showAboutWindow();
 
-// The splash window's one step: asking for it creates and shows it, and it closes at once.
-void closeSplashWindow();
+// The splash window's one step: it is made, and closed again at once, never reaching the screen.
+void openAndCloseSplashWindow();
 
 // "v1.9 for " and the system the program runs on.
 QString versionText();
@@ -66,7 +66,7 @@ public:
     platform::Canvas *Canvas1() const { return m_logo; }
 
 private:
-    friend void closeSplashWindow();
+    friend void openAndCloseSplashWindow();
     wSplash();
     ~wSplash() override;
 

@@ -14,6 +14,8 @@
 
 #include <array>
 
+using namespace mGlobals;
+
 namespace info {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "hintwindows.h"
 
+#include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
@@ -15,6 +16,8 @@
 
 #include <array>
 
+using namespace mGlobals;
+
 namespace info {
 
 namespace {
@@ -25,24 +28,27 @@ struct HintRow
     bool *open;
     int textTop, textHeight;
     Qt::Alignment alignment;
-    const char *english, *spanish, *french;
+    std::array<const char *, kLanguages.size()> texts; // in the order of Language
     const char *spoken; // nullptr: the English text as shown
 };
 
 // The shortcut to the help window is written the way this platform's keyboards name it.
 const std::array<HintRow, 4> kHints = { {
     { "wCurrentColorMsg", &bCurrColorWinOpen, 36, 22, Qt::AlignHCenter,
-        "This circle displays the currently selected color.",
-        "Este círculo muestra el color seleccionado actualmente.",
-        "Ce cercle affiche la couleur sélectionnée.", nullptr },
+        { "This circle displays the currently selected color.",
+            "Este círculo muestra el color seleccionado actualmente.",
+            "Ce cercle affiche la couleur sélectionnée." },
+        nullptr },
     { "wDarkerMsg", &bDarkerWinOpen, 27, 44, Qt::AlignLeft,
-        "Tap the D key on your keyboard to DARKEN the currently selected color.",
-        "Toque D clave para oscurecer el color.",
-        "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée.", nullptr },
+        { "Tap the D key on your keyboard to DARKEN the currently selected color.",
+            "Toque D clave para oscurecer el color.",
+            "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée." },
+        nullptr },
     { "wLighterMsg", &bLighterCWinOpen, 27, 44, Qt::AlignLeft,
-        "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
-        "Toque L clave para aclarar el color.",
-        "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée.", nullptr },
+        { "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
+            "Toque L clave para aclarar el color.",
+            "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée." },
+        nullptr },
     { "wPrintMsg", &bPrintWinOpen, 27, 44, Qt::AlignHCenter,
         "Printing has not been enabled.  Ctrl+H for more info.",
         "La impresión no ha sido activado. Ctrl + H para obtener más información.",
@@ -60,12 +66,15 @@ HintWindow *&slot(Hint hint) { return g_windows[std::size_t(hint)]; }
 
 } // namespace
 
-void speakHint(const QString &text) { platform::speak(text, QStringLiteral("English")); }
+void speakHint(const QString &text)
+{
+    platform::speak(text, languageInfo(Language::English).voice);
+}
 
 QString spokenText(Hint hint)
 {
     const HintRow &r = row(hint);
-    return QString::fromUtf8(r.spoken ? r.spoken : r.english);
+    return QString::fromUtf8(r.spoken ? r.spoken : r.texts[column(Language::English)]);
 }
 
 HintWindow *hintWindow(Hint hint) { return slot(hint); }
@@ -163,15 +172,11 @@ void HintWindow::Event_Open()
     const HintRow &r = row(m_hint);
     m_text->setFont(platform::designFont(sTheFont, 12));
     *r.open = true;
-    if (sLanguage == QLatin1String("Spanish")) {
-        m_text->setText(QString::fromUtf8(r.spanish));
-    } else if (sLanguage == QLatin1String("French")) {
-        m_text->setText(QString::fromUtf8(r.french));
-    } else {
-        m_text->setText(QString::fromUtf8(r.english));
-        if (bSoundOn)
-            speakHint(spokenText(m_hint));
-    }
+    const Language language = languageOf(sLanguage);
+    m_text->setText(QString::fromUtf8(r.texts[column(language)]));
+    // Only the English texts are read aloud.
+    if (language == Language::English && bSoundOn)
+        speakHint(spokenText(m_hint));
 }
 
 void HintWindow::PushButton1_Action()

@@ -59,4 +59,17 @@ FolderItem resourcesFolder()
     return folder.exists() ? folder : FolderItem();
 }
 
+FolderItem applicationFolder()
+{
+    return FolderItem::executable().parent().parent().parent().parent();
+}
+
+FolderItem bundleIn(const FolderItem &folder)
+{
+    FolderItem bundle;
+    for (int attempt = 0; attempt < kBundleAttempts && !bundle.exists(); ++attempt)
+        bundle = folder.child(QLatin1String(kBundleName));
+    return bundle;
+}
+
 } // namespace platform

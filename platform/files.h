@@ -41,4 +41,16 @@ FolderItem sharedPreferencesFolder();
 // Invalid when it does not exist.
 FolderItem resourcesFolder();
 
+// The bundle's own name, by which the sound loaders find it.
+inline constexpr const char *kBundleName = "VUX Coloring Book.app";
+// Lookups of the bundle by name before giving up.
+constexpr int kBundleAttempts = 501;
+
+// The folder that holds the running program's bundle: executable -> MacOS -> Contents -> the
+// bundle -> its folder.
+FolderItem applicationFolder();
+// The item named kBundleName in `folder`, looked up at most kBundleAttempts times until it
+// exists; it need not exist.
+FolderItem bundleIn(const FolderItem &folder);
+
 } // namespace platform

@@ -36,15 +36,6 @@ bool realPrint(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString localeOf(const QString &language)
-{
-    if (language == QLatin1String("Spanish"))
-        return QStringLiteral("es");
-    if (language == QLatin1String("French"))
-        return QStringLiteral("fr");
-    return {};
-}
-
 } // namespace
 
 void setPrintDialogs(PrintDialog pageSetup, PrintDialog print)
@@ -53,9 +44,8 @@ void setPrintDialogs(PrintDialog pageSetup, PrintDialog print)
     g_print = std::move(print);
 }
 
-void useDialogLanguage(const QString &language)
+void useDialogLanguage(const QString &locale)
 {
-    const QString locale = localeOf(language);
     if (locale == g_translatorLanguage && (g_translator || locale.isEmpty()))
         return;
     if (g_translator) {

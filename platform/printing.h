@@ -17,8 +17,8 @@ using PrintDialog = std::function<bool(QPrinter &printer)>;
 // Replace the page-setup and print dialogs (for tests); empty handlers restore the real ones.
 void setPrintDialogs(PrintDialog pageSetup, PrintDialog print);
 
-// The standard dialogs speak the interface language: "Spanish", "French", anything else English.
-void useDialogLanguage(const QString &language);
+// The standard dialogs speak the language of that Qt locale name; empty for Qt's own English.
+void useDialogLanguage(const QString &locale);
 
 // Makes a printer with default settings, shows the page-setup dialog, then the print dialog,
 // and draws `source` of `picture` into `target` on one page. `target` is in points (1/72 inch)

@@ -51,15 +51,6 @@ Worker &worker()
     return *w;
 }
 
-const char *voiceFor(const QString &language)
-{
-    if (language == QLatin1String("Spanish"))
-        return "es";
-    if (language == QLatin1String("French"))
-        return "fr";
-    return "en-us";
-}
-
 // Linear interpolation from espeak's rate up to the mixer's, carried across chunks.
 struct Resampler
 {
@@ -172,14 +163,14 @@ void ensureThread(Worker &w)
 
 } // namespace
 
-void speak(const QString &text, const QString &language)
+void speak(const QString &text, const char *voice)
 {
     audio::start();
     Worker &w = worker();
     const unsigned long long generation = w.generation.fetch_add(1) + 1;
     audio::detail::beginSpeech(generation);
     std::lock_guard guard(w.lock);
-    w.job = Job { text.toStdString(), voiceFor(language), generation };
+    w.job = Job { text.toStdString(), voice, generation };
     ensureThread(w);
     w.wake.notify_one();
 }

@@ -5,11 +5,10 @@
 
 namespace platform {
 
-// Reads `text` aloud with the voice of `language` ("English", "Spanish" or "French"; anything
-// else reads as English). Speech in progress stops at once, with a short fade, and the new text
-// starts from its beginning. Returns at once; the reading goes on in the background.
-// The caller decides whether sound is on.
-void speak(const QString &text, const QString &language);
+// Reads `text` aloud with espeak-ng's voice of that name. Speech in progress stops at once, with a
+// short fade, and the new text starts from its beginning. Returns at once; the reading goes on in
+// the background. The caller decides whether sound is on.
+void speak(const QString &text, const char *voice);
 
 // True while a text is being synthesised or is still sounding.
 bool isSpeaking();

@@ -1,7 +1,7 @@
 #include "preferenceswindow.h"
 
-#include "captions.h"
 #include "coloringwindow.h"
+#include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "preffile.h"
@@ -13,6 +13,8 @@
 #include <QRadioButton>
 
 #include <array>
+
+using namespace mGlobals;
 
 namespace {
 
@@ -29,15 +31,15 @@ struct Texts
     const char *spanish;
 };
 
-// Indexed by captions::Language. French reads differently at the opening and after a click on its
+// In the order of Language. French reads differently at the opening and after a click on its
 // button: the button's action names the other two languages in Spanish.
-constexpr std::array<Texts, 3> kOpeningTexts = { {
+constexpr std::array<Texts, kLanguages.size()> kOpeningTexts = { {
     { "Preferences", "Sound", "Enable Printing", "Language", "English - Inglés",
         "Spanish- Español" },
     { "Preferencias", "Sonido", "Impresión", "Lengua", "Inglés - English", "Español - Spanish" },
     { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - English", "Espagnol - Spanish" },
 } };
-constexpr std::array<Texts, 3> kActionTexts = { {
+constexpr std::array<Texts, kLanguages.size()> kActionTexts = { {
     kOpeningTexts[0],
     kOpeningTexts[1],
     { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español" },
@@ -151,10 +153,11 @@ void wPreferences::Event_Open()
     m_sound->setChecked(bSoundOn);
     m_printing->setChecked(bPrintOK);
 
-    const captions::Language language = captions::fromName(sLanguage);
-    const std::array<QRadioButton *, 3> buttons = { m_english, m_spanish, m_french };
-    buttons[std::size_t(language)]->setChecked(true);
-    applyTexts(this, kOpeningTexts[std::size_t(language)]);
+    const Language language = languageOf(sLanguage);
+    const std::array<QRadioButton *, kLanguages.size()> buttons
+        = { m_english, m_spanish, m_french };
+    buttons[column(language)]->setChecked(true);
+    applyTexts(this, kOpeningTexts[column(language)]);
 }
 
 void wPreferences::Event_Close()
@@ -184,16 +187,16 @@ void wPreferences::CheckBox1_Action() { bSoundOn = m_sound->isChecked(); }
 void wPreferences::CheckBox2_Action() { bPrintOK = m_printing->isChecked(); }
 
 namespace {
-void chooseLanguage(wPreferences *w, captions::Language language)
+void chooseLanguage(wPreferences *w, Language language)
 {
-    sLanguage = captions::name(language);
-    applyTexts(w, kActionTexts[std::size_t(language)]);
+    sLanguage = languageName(language);
+    applyTexts(w, kActionTexts[column(language)]);
     w->bChanged = true;
 }
 } // namespace
 
-void wPreferences::rbEnglish_Action() { chooseLanguage(this, captions::Language::English); }
+void wPreferences::rbEnglish_Action() { chooseLanguage(this, Language::English); }
 
-void wPreferences::rbSpanish_Action() { chooseLanguage(this, captions::Language::Spanish); }
+void wPreferences::rbSpanish_Action() { chooseLanguage(this, Language::Spanish); }
 
-void wPreferences::rbFrench_Action() { chooseLanguage(this, captions::Language::French); }
+void wPreferences::rbFrench_Action() { chooseLanguage(this, Language::French); }

@@ -13,15 +13,6 @@ namespace preffile {
 
 namespace {
 
-// Third line: the digit of each language, "0" standing for English and anything unknown.
-struct LanguageDigit
-{
-    const char *digit;
-    const char *language;
-};
-constexpr std::array<LanguageDigit, 3> kLanguageDigits
-    = { { { "0", "English" }, { "1", "Spanish" }, { "2", "French" } } };
-
 std::optional<QByteArray> readFile(const platform::FolderItem &folder)
 {
     QFile file(folder.child(QLatin1String(kFileName)).path());
@@ -59,19 +50,18 @@ Settings parse(const QByteArray &contents)
     Settings settings;
     settings.soundOn = lines[0] == "1";
     settings.printOK = lines[1] == "1";
-    settings.language = QStringLiteral("English");
-    for (const LanguageDigit &l : kLanguageDigits)
-        if (lines[2] == l.digit)
-            settings.language = QLatin1String(l.language);
+    // Anything but a known language's digit stands for English.
+    settings.language = languageName(Language::English);
+    for (const LanguageInfo &l : kLanguages)
+        if (lines[2] == QByteArray(1, l.prefDigit))
+            settings.language = QLatin1String(l.name);
     return settings;
 }
 
 QByteArray contents(const Settings &settings)
 {
-    const char *digit = kLanguageDigits[0].digit;
-    for (const LanguageDigit &l : kLanguageDigits)
-        if (settings.language == QLatin1String(l.language))
-            digit = l.digit;
+    const char digit
+        = languageInfo(languageNamed(settings.language).value_or(Language::English)).prefDigit;
     return QByteArray(settings.soundOn ? "1" : "0") + '\n' + (settings.printOK ? "1" : "0") + '\n'
         + digit;
 }

@@ -1,6 +1,8 @@
 // The preferences file "VUXCB1Pref": sound, printing and language, one digit a line.
 #pragma once
 
+#include "languages.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ struct Settings
 {
     bool soundOn = true;
     bool printOK = false;
-    QString language = QStringLiteral("English");
+    QString language = languageName(Language::English);
 
     bool operator==(const Settings &) const = default;
 };

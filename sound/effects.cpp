@@ -6,15 +6,7 @@
 #include <array>
 #include <memory>
 
-namespace effects {
-
-platform::FolderItem applicationFolder()
-{
-    // executable -> MacOS -> Contents -> the bundle -> the folder holding it
-    return platform::FolderItem::executable().parent().parent().parent().parent();
-}
-
-} // namespace effects
+using namespace mGlobals;
 
 namespace {
 
@@ -37,9 +29,7 @@ bool fail(int check, char letter, const char *suffix = "")
 
 bool load(const Effect &effect, const platform::FolderItem &folder)
 {
-    platform::FolderItem bundle;
-    for (int attempt = 0; attempt < effects::kBundleAttempts && !bundle.exists(); ++attempt)
-        bundle = folder.child(QLatin1String(effects::kBundleName));
+    const platform::FolderItem bundle = platform::bundleIn(folder);
     if (!bundle.exists()) {
         return fail(100, effect.letter);
     }

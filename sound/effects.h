@@ -4,24 +4,14 @@
 
 #include "files.h"
 
-namespace effects {
-// The bundle's own name, by which the loaders find it.
-inline constexpr const char *kBundleName = "VUX Coloring Book.app";
-// Lookups of the bundle before giving up.
-constexpr int kBundleAttempts = 501;
-
-// The folder a bare name is resolved against: the one holding the running program's bundle.
-platform::FolderItem applicationFolder();
-} // namespace effects
-
 // Each loads its file from the bundle's Contents/Resources into its global, or shows "Program
 // resources damaged. [code]" and quits. A file that is there but not a playable sound leaves the
 // global empty, silently. `folder` is where the bundle is looked for. False once the damage has
 // been reported: start-up loads nothing further.
-bool mLoadStartProgSound(const platform::FolderItem &folder = effects::applicationFolder());
-bool mLoadPageForwardSound(const platform::FolderItem &folder = effects::applicationFolder());
-bool mLoadRandomSound(const platform::FolderItem &folder = effects::applicationFolder());
-bool mLoadPageBackSound(const platform::FolderItem &folder = effects::applicationFolder());
+bool mLoadStartProgSound(const platform::FolderItem &folder = platform::applicationFolder());
+bool mLoadPageForwardSound(const platform::FolderItem &folder = platform::applicationFolder());
+bool mLoadRandomSound(const platform::FolderItem &folder = platform::applicationFolder());
+bool mLoadPageBackSound(const platform::FolderItem &folder = platform::applicationFolder());
 
 // The start-up sound, at volume 90, while sound is on.
 void playStartUpSound();

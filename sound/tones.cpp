@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+using namespace mGlobals;
+
 namespace {
 platform::NotePlayer *g_player = nullptr;
 QTimer *g_timer = nullptr;

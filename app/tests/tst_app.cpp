@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace mGlobals;
+
 namespace {
 // Start-up finds its sounds through the bundle's name, beside its own bundle: here that is
 // beside tst_app.app, where the real bundle is linked in.

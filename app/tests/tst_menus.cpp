@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace mGlobals;
+
 namespace {
 const QStringList kItems { "FileMenu", "FilePrint", "FileQuit", "mHelp", "HelpAbout",
     "EditPreferences", "mHelpWith" };

@@ -83,12 +83,12 @@ struct Session
         platform::installFontSubstitutions();
         platform::setMessageHandler([this](const QString &text) { messages << text; });
         platform::setQuitHandler([this] { ++quits; });
-        sTheFont = QStringLiteral("Geneva");
-        sLanguage = QStringLiteral("English");
-        bSoundOn = true;
-        iTone = 0;
-        bPlay = false;
-        iInstrument = 9;
+        mGlobals::sTheFont = QStringLiteral("Geneva");
+        mGlobals::sLanguage = QStringLiteral("English");
+        mGlobals::bSoundOn = true;
+        mGlobals::iTone = 0;
+        mGlobals::bPlay = false;
+        mGlobals::iInstrument = 9;
     }
     ~Session()
     {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace mGlobals;
+
 namespace {
 QRgb at(const QImage &p, QPoint point) { return p.pixel(point) & 0xffffffu; }
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <set>
 
+using namespace mGlobals;
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -64,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(w->sFileName, QStringLiteral("Picture%1").arg(to));
         QCOMPARE(w->stPage()->text(), label);
         QCOMPARE(w->BevelButton1()->text(), random);
-        QCOMPARE(w->stCaption()->text(), captions::text(to, captions::fromName(language)));
+        QCOMPARE(w->stCaption()->text(), captions::text(to, languageOf(language)));
         QCOMPARE(iInstrument, 9);
         QVERIFY(m_session->messages.isEmpty());
     }
@@ -209,12 +211,11 @@ private Q_SLOTS:
 
     void captionsOutsideTheBookAreEmpty()
     {
-        QCOMPARE(captions::text(0, captions::Language::English), QString());
-        QCOMPARE(captions::text(101, captions::Language::French), QString());
-        QCOMPARE(captions::text(1, captions::Language::English),
-            QStringLiteral("What is this kitty thinking?"));
+        QCOMPARE(captions::text(0, Language::English), QString());
+        QCOMPARE(captions::text(101, Language::French), QString());
         QCOMPARE(
-            captions::text(100, captions::Language::French), QStringLiteral("Aimez-vous nager?"));
+            captions::text(1, Language::English), QStringLiteral("What is this kitty thinking?"));
+        QCOMPARE(captions::text(100, Language::French), QStringLiteral("Aimez-vous nager?"));
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace mGlobals;
+
 class TestPalette : public QObject
 {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace mGlobals;
+
 namespace {
 
 // Four coloured quarters with a black outline round the whole page and a black cross between

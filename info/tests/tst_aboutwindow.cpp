@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace mGlobals;
+
 namespace {
 
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -176,7 +178,7 @@ private Q_SLOTS:
 
     void splashIsGoneOnceClosed()
     {
-        info::closeSplashWindow();
+        info::openAndCloseSplashWindow();
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wSplash")), 0);
         settle();
         QVERIFY(!info::wSplash::instance());

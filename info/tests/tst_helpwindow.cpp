@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace mGlobals;
+
 namespace {
 
 QString topicFile(int file) { return QStringLiteral("ReadMeFirstMac%1.txt").arg(file); }

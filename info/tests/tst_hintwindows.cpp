@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace mGlobals;
+
 using info::Hint;
 
 Q_DECLARE_METATYPE(info::Hint)

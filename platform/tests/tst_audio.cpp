@@ -221,22 +221,17 @@ private Q_SLOTS:
     void speechReadsEachLanguage_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "What is this kitty thinking?"
-                                 << "English";
-        QTest::newRow("Spanish") << "¿En qué piensa este gatito?"
-                                 << "Spanish";
-        QTest::newRow("French") << "Que pense ce chaton?"
-                                << "French";
-        QTest::newRow("unknown language reads as English") << "Hello"
-                                                           << "Klingon";
+        QTest::addColumn<QByteArray>("voice");
+        QTest::newRow("English") << "What is this kitty thinking?" << QByteArray("en-us");
+        QTest::newRow("Spanish") << "¿En qué piensa este gatito?" << QByteArray("es");
+        QTest::newRow("French") << "Que pense ce chaton?" << QByteArray("fr");
     }
     void speechReadsEachLanguage()
     {
         QFETCH(QString, text);
-        QFETCH(QString, language);
+        QFETCH(QByteArray, voice);
         Capture capture;
-        platform::speak(text, language);
+        platform::speak(text, voice.constData());
         QVERIFY(platform::isSpeaking());
         QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
         const std::vector<float> s = capture.samples();
@@ -251,16 +246,16 @@ private Q_SLOTS:
         std::size_t alone = 0;
         {
             Capture capture;
-            platform::speak(caption, QStringLiteral("English"));
+            platform::speak(caption, "en-us");
             QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
             alone = capture.samples().size() / 2 - capture.firstAudible(0.01f);
         }
         Capture capture;
-        platform::speak(caption, QStringLiteral("English"));
+        platform::speak(caption, "en-us");
         QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
         QTest::qWait(600);
         const auto restarted = std::chrono::steady_clock::now();
-        platform::speak(caption, QStringLiteral("English"));
+        platform::speak(caption, "en-us");
         QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
         QTest::qWait(100);
         const std::vector<float> s = capture.samples();

@@ -24,6 +24,8 @@
 #include <optional>
 #include <sys/resource.h>
 
+using namespace mGlobals;
+
 namespace {
 
 const QString kEnglish = QStringLiteral("English");
@@ -422,25 +424,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("pageLabel");
         QTest::addColumn<QString>("random");
-        QTest::addColumn<captions::Language>("captionLanguage");
+        QTest::addColumn<Language>("captionLanguage");
         QTest::addColumn<QString>("fileMenu");
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("Spanish") << QStringList { "rbSpanish" } << "Página 37 de 100"
-                                 << "Azar" << captions::Language::Spanish << "Arhivo"
+                                 << "Azar" << Language::Spanish << "Arhivo"
                                  << QByteArray("1\n0\n1");
         QTest::newRow("French") << QStringList { "rbFrench" } << "Page 37 de 100"
-                                << "Aléatoire" << captions::Language::French << "Fichier"
+                                << "Aléatoire" << Language::French << "Fichier"
                                 << QByteArray("1\n0\n2");
         QTest::newRow("Spanish, then English again")
             << QStringList { "rbSpanish", "rbEnglish" } << "Page 37 of 100"
-            << "Random" << captions::Language::English << "File" << QByteArray("1\n0\n0");
+            << "Random" << Language::English << "File" << QByteArray("1\n0\n0");
     }
     void closingRefreshesTheColouringWindowAndTheMenus()
     {
         QFETCH(QStringList, clicks);
         QFETCH(QString, pageLabel);
         QFETCH(QString, random);
-        QFETCH(captions::Language, captionLanguage);
+        QFETCH(Language, captionLanguage);
         QFETCH(QString, fileMenu);
         QFETCH(QByteArray, file);
 

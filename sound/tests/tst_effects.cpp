@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace mGlobals;
+
 using platform::audio::Capture;
 
 namespace {
@@ -77,7 +79,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("sounds"); // loaded, by code letter
 
-        const QString name = effects::kBundleName;
+        const QString name = platform::kBundleName;
         QTest::newRow("installed")
             << name << "folder"
             << "folder" << QStringList() << QStringList() << QStringList() << "CFED";
@@ -173,7 +175,7 @@ private Q_SLOTS:
         const QString expected
             = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../.."))
                   .absolutePath();
-        QCOMPARE(effects::applicationFolder().path(), expected);
+        QCOMPARE(platform::applicationFolder().path(), expected);
     }
 
     void pageTurnSounds_data()

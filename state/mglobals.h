@@ -32,5 +32,3 @@ inline std::unique_ptr<platform::Sound> sndRandom;
 inline std::unique_ptr<platform::Sound> sndPageBack;
 
 } // namespace mGlobals
-
-using namespace mGlobals;

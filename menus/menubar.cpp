@@ -1,5 +1,6 @@
 #include "menubar.h"
 
+#include "languages.h"
 #include "mglobals.h"
 #include "system.h"
 
@@ -8,6 +9,8 @@
 #include <QMenu>
 
 #include <array>
+
+using namespace mGlobals;
 
 namespace {
 
@@ -29,7 +32,7 @@ struct Entry
     const char *shortcut;
     QAction::MenuRole role;
     EnabledBy enabledBy;
-    std::array<const char *, 3> texts; // English, Spanish, French
+    std::array<const char *, kLanguages.size()> texts; // in the order of Language
 };
 
 // In menu order. The language columns are the ones mMenusLanguageUpdate puts in.
@@ -52,9 +55,6 @@ const std::array<Entry, 7> kEntries = { {
         { "Help with VUX Coloring Book", "Ayuda con la VUX Coloring Book",
             "Aide pour VUX Coloring Book" } },
 } };
-
-// The language columns, matched one by one: no other name selects a column.
-constexpr std::array<const char *, 3> kLanguages = { "English", "Spanish", "French" };
 
 std::map<QString, MenuBar::Handler> &applicationHandlers()
 {
@@ -157,12 +157,12 @@ MenuBar *newMenuBar(QWidget *parent)
 
 void mMenusLanguageUpdate()
 {
-    for (std::size_t column = 0; column < kLanguages.size(); ++column) {
-        if (sLanguage != QLatin1String(kLanguages[column]))
-            continue;
-        for (MenuBar *bar : MenuBar::all())
-            for (const Entry &e : kEntries)
-                bar->item(QLatin1String(e.name))->setText(QString::fromUtf8(e.texts[column]));
+    // Only a language's own name selects its column.
+    const std::optional<Language> language = languageNamed(sLanguage);
+    if (!language)
         return;
-    }
+    for (MenuBar *bar : MenuBar::all())
+        for (const Entry &e : kEntries)
+            bar->item(QLatin1String(e.name))
+                ->setText(QString::fromUtf8(e.texts[column(*language)]));
 }
