@@ -2,11 +2,12 @@
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the README's picture
+# make guide-screenshots  the user guide's pictures
 
 BUNDLE := build/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet clean
+.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots clean
 all: build
 
 deps:
@@ -37,6 +38,9 @@ screenshot: build
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet
+
+guide-screenshots: build
+	@cmake --build --preset release --target guide-screenshots
 
 clean:
 	rm -rf build
