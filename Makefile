@@ -2,13 +2,14 @@
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the README's picture
+# make guide-screenshots  the user guide's pictures
 # make format  lays out every C++ file as .clang-format says (make test fails on one that differs)
 # Each preset builds in its own folder: build/release, build/test, build/bench.
 
 BUNDLE := build/release/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet format clean
+.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots format clean
 all: build
 
 deps:
@@ -39,6 +40,9 @@ screenshot: build
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet
+
+guide-screenshots: build
+	@cmake --build --preset release --target guide-screenshots
 
 format: deps
 	@tools/check-format --fix

@@ -22,7 +22,7 @@ constexpr char kSystemName[] = "Linux";
 
 constexpr char kDevelopedBy[] = "Program: the VUX Coloring Book developers";
 constexpr char kIllustrators[] = "Drawings: the VUX Coloring Book illustrators";
-constexpr char kNotice[] = "© 2024 VUX Coloring Book. Free software under the GNU GPL, version 3.";
+constexpr char kNotice[] = "© 2024 the VUX Coloring Book developers. GNU GPL v3 or later.";
 
 wAbout *g_about = nullptr;
 wSplash *g_splash = nullptr;
@@ -145,7 +145,7 @@ void wAbout::Event_Open()
     QFont linkFont = platform::designFont(sTheFont, 10);
     linkFont.setUnderline(true);
     m_link->setFont(linkFont);
-    m_link->setText(productWebPage());
+    showProductWebPage(m_link);
     m_developedBy->setText(QString::fromUtf8(kDevelopedBy));
     m_illustrators->setText(QString::fromUtf8(kIllustrators));
 }

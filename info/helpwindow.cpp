@@ -137,7 +137,7 @@ void wHelp::Event_Open()
     m_link->setFont(font);
     for (platform::Label *label : m_topics)
         label->setFont(font);
-    m_link->setText(productWebPage());
+    showProductWebPage(m_link);
     m_text->setPlainText(ReadMeFirstMac(kOpeningText));
 }
 

@@ -1,15 +1,23 @@
-// The product web page: shown and opened by the help and about windows.
+// The product web page, shown and opened by the help and about windows: the user guide that comes
+// in the bundle, unless the build names an address of its own (VUX_PRODUCT_WEB_PAGE).
 #pragma once
 
 #include <QString>
 
+namespace platform {
+class Label;
+}
+
 namespace info {
 
-inline constexpr char kProductWebPage[] = "https://vux-coloring-book.example/";
+// The page's full address.
+QString productWebPage();
 
-inline QString productWebPage() { return QString::fromLatin1(kProductWebPage); }
-
-// Hands the product web page to the user's default browser. Nothing is reported if none opens.
+// Hands the page to the user's default browser. Nothing is reported if none opens.
 void openProductWebPage();
+
+// Shows the address on a link label in the label's present font and width: whole where it fits,
+// otherwise cut in the middle, so that both where it is and which page it names stay readable.
+void showProductWebPage(platform::Label *label);
 
 } // namespace info

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace mGlobals;
@@ -47,7 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         platform::installFontSubstitutions();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
         sTheFont = QStringLiteral("Geneva");
         sLanguage = QStringLiteral("English");
         bSoundOn = false;
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QFile::remove(fixtures::resourcePath(QStringLiteral("bear.pict")));
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void cleanup()
     {
@@ -73,6 +74,8 @@ private Q_SLOTS:
         QVERIFY(!w->Canvas1()->backdrop());
         QVERIFY(!w->Canvas2()->backdrop());
         QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
+        // The licence as the shipped LICENSE and the help texts give it.
+        QVERIFY(w->StaticText3()->text().contains(QStringLiteral("GPL v3 or later")));
 
         // A hint window without its bear still works.
         info::showHint(info::Hint::CurrentColor);
@@ -137,7 +140,12 @@ private Q_SLOTS:
             QRect(0, -2, 30, 230));
 
         QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
-        QCOMPARE(w->StaticText4()->text(), info::productWebPage());
+        // The licence as the shipped LICENSE and the help texts give it.
+        QVERIFY(w->StaticText3()->text().contains(QStringLiteral("GPL v3 or later")));
+        // The guide's address, cut in the middle where the label is too narrow for it.
+        QCOMPARE(w->StaticText4()->text(),
+            w->StaticText4()->fontMetrics().elidedText(
+                info::productWebPage(), Qt::ElideMiddle, w->StaticText4()->width()));
         QVERIFY(w->StaticText4()->font().underline());
         QCOMPARE(w->StaticText4()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
         QCOMPARE(w->StaticText4()->cursor().shape(), Qt::PointingHandCursor);
@@ -172,7 +180,12 @@ private Q_SLOTS:
         QTest::mouseMove(w->StaticText4());
         QVERIFY(m_urls.opened.isEmpty());
         QTest::mouseClick(w->StaticText4(), Qt::LeftButton);
-        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
+        // The whole address, whatever the label shows: the guide in this bundle, which the
+        // program's bundle carries.
+        QCOMPARE(m_urls.opened,
+            QList<QUrl> {
+                QUrl::fromLocalFile(fixtures::resourcePath(QStringLiteral("guide/index.html"))) });
+        QVERIFY(QFileInfo(fixtures::shippedResource(QStringLiteral("guide/index.html"))).isFile());
         QVERIFY(w->isVisible());
     }
 

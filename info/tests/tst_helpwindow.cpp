@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTextEdit>
@@ -47,7 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         platform::installFontSubstitutions();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
         sTheFont = QStringLiteral("Geneva");
         iTheFontSize = 12;
         // Topics 1 to 4 and 6 are there from the start; 7 and 8 are missing at first.
@@ -57,7 +58,7 @@ private Q_SLOTS:
             QFile::remove(fixtures::resourcePath(topicFile(file)));
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void cleanup()
     {
@@ -89,7 +90,10 @@ private Q_SLOTS:
         QCOMPARE(w->EditField1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(w->EditField1()->font().pixelSize(), 12);
         QCOMPARE(w->StaticText1()->geometry(), QRect(201, 473, 493, 20));
-        QCOMPARE(w->StaticText1()->text(), info::productWebPage());
+        // The guide's address, cut in the middle where the label is too narrow for it.
+        QCOMPARE(w->StaticText1()->text(),
+            w->StaticText1()->fontMetrics().elidedText(
+                info::productWebPage(), Qt::ElideMiddle, w->StaticText1()->width()));
         QVERIFY(w->StaticText1()->font().underline());
         QCOMPARE(w->StaticText1()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
 
@@ -189,7 +193,12 @@ private Q_SLOTS:
         QTest::mouseMove(w->StaticText1());
         QVERIFY(m_urls.opened.isEmpty());
         QTest::mouseClick(w->StaticText1(), Qt::LeftButton);
-        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
+        // The whole address, whatever the label shows: the guide in this bundle, which the
+        // program's bundle carries.
+        QCOMPARE(m_urls.opened,
+            QList<QUrl> {
+                QUrl::fromLocalFile(fixtures::resourcePath(QStringLiteral("guide/index.html"))) });
+        QVERIFY(QFileInfo(fixtures::shippedResource(QStringLiteral("guide/index.html"))).isFile());
         QVERIFY(w->isVisible());
     }
 

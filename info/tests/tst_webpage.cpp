@@ -1,0 +1,77 @@
+// Built with an address of a distributor's own, as the build option sets it: the windows show and
+// open that address instead of the guide in the bundle, cut in the middle where it is too long.
+#include "controls.h"
+#include "system.h"
+#include "webpage.h"
+
+#include <QDesktopServices>
+#include <QTest>
+
+#include "infofixtures.h"
+
+namespace {
+// The same address as the build gives this test (info/tests/CMakeLists.txt).
+const QString kAddress = QStringLiteral(
+    "https://www.example.org/distributions/vux-coloring-book/documentation/1.9/user-guide/");
+} // namespace
+
+class TestWebPage : public QObject
+{
+    Q_OBJECT
+    fixtures::UrlCatcher m_urls;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        platform::installFontSubstitutions();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+    void theOptionNamesThePage()
+    {
+        QCOMPARE(info::productWebPage(), kAddress);
+        info::openProductWebPage();
+        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(kAddress) });
+    }
+
+    void labelShowsTheAddress_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("help window's link") << 493 << false;
+        QTest::newRow("about window's link") << 373 << false;
+        QTest::newRow("wide enough") << 2000 << true;
+    }
+    void labelShowsTheAddress()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        platform::Label label;
+        label.setFont(platform::designFont(QStringLiteral("Geneva"), 12));
+        label.resize(width, 20);
+        info::showProductWebPage(&label);
+        const QString shown = label.text();
+        QVERIFY(label.fontMetrics().horizontalAdvance(shown) <= width);
+        if (whole) {
+            QCOMPARE(shown, kAddress);
+            return;
+        }
+        // Cut in the middle: the site and the page's own name both stay.
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        QVERIFY2(cut > 0, qPrintable(shown));
+        QVERIFY(kAddress.startsWith(shown.left(cut)));
+        QVERIFY(kAddress.endsWith(shown.mid(cut + 1)));
+        QVERIFY(shown.startsWith(QStringLiteral("https://www.example")));
+        QVERIFY(shown.endsWith(QStringLiteral("user-guide/")));
+    }
+};
+
+QTEST_MAIN(TestWebPage)
+#include "tst_webpage.moc"
