@@ -110,7 +110,6 @@ void quietAlsa()
 
 void mixVoices(Mixer &m, float *out, int frames)
 {
-    std::vector<Voice> started;
     for (std::size_t i = 0; i < m.voices.size();) {
         Voice &v = m.voices[i];
         const float gain = v.state->gain.load(std::memory_order_relaxed);
@@ -127,30 +126,19 @@ void mixVoices(Mixer &m, float *out, int frames)
             ++i;
             continue;
         }
-        // Ended inside this block: what follows it starts on the very next frame.
-        if (v.then && v.then->pcm && v.then->pcm->frames() > 0) {
-            v.then->state->sounding.fetch_add(1);
-            Voice next { v.then->pcm, v.then->state, {}, 0, offset + int(n) };
-            if (next.startOffset < frames)
-                started.push_back(std::move(next));
-            else
-                m.voices.push_back(std::move(next)); // starts with the next block
-        }
+        // Ended inside this block: what follows it starts on the very next frame, which may be
+        // the first of the next block. The ended voice leaves before its successor joins, so the
+        // list never grows here and nothing refers into it across the change.
+        const std::shared_ptr<detail::VoiceRequest> then = std::move(v.then);
+        const int end = offset + int(n);
         v.state->sounding.fetch_sub(1);
         m.voices[i] = std::move(m.voices.back());
         m.voices.pop_back();
-    }
-    if (!started.empty()) {
-        const std::size_t first = m.voices.size();
-        for (Voice &v : started)
-            m.voices.push_back(std::move(v));
-        // Mix the newcomers' part of this block; the others are done with it.
-        std::vector<Voice> rest(std::make_move_iterator(m.voices.begin()),
-            std::make_move_iterator(m.voices.begin() + long(first)));
-        m.voices.erase(m.voices.begin(), m.voices.begin() + long(first));
-        mixVoices(m, out, frames);
-        for (Voice &v : rest)
-            m.voices.push_back(std::move(v));
+        if (then && then->pcm && then->pcm->frames() > 0) {
+            then->state->sounding.fetch_add(1);
+            // Appended behind the unvisited voices: this pass mixes its part of this block.
+            m.voices.push_back(Voice { then->pcm, then->state, {}, 0, end });
+        }
     }
 }
 

@@ -158,6 +158,34 @@ private Q_SLOTS:
         QVERIFY(listen::rms(s, start + 9600 + 2, 4800) < 1e-4);
     }
 
+    void aChainEndingOnABlockBoundaryGoesOnWithTheNextBlock()
+    {
+        // Four whole device blocks: the second part starts on the first frame of the fifth.
+        const double seconds = 4.0 * platform::audio::kBlockFrames / platform::audio::kRate;
+        QVERIFY(listen::write(path("blocks.wav"), listen::wav(seconds, 1000)));
+        const auto first = platform::Sound::open(path("blocks.wav"));
+        const auto second = platform::Sound::open(path("low.wav"));
+        QVERIFY(first && second);
+        QCOMPARE(int(first->frames()), 4 * platform::audio::kBlockFrames);
+        // Many at once, quietly: the mixer's list of voices is full when the second parts join.
+        constexpr int kChains = 64;
+        first->setVolume(1);
+        second->setVolume(1);
+        Capture capture;
+        for (int i = 0; i < kChains; ++i)
+            first->playThen(*second);
+        QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isPlaying() && !second->isPlaying(), 3000);
+        const std::vector<float> s = capture.samples();
+        const std::size_t start = capture.firstAudible(0.01f);
+        QVERIFY(start != Capture::npos);
+        const std::size_t boundary = start + std::size_t(4 * platform::audio::kBlockFrames);
+        QCOMPARE(listen::loudest(s, boundary - 960, 960, { 500, 1000 }), 1000);
+        QCOMPARE(listen::loudest(s, boundary, 960, { 500, 1000 }), 500);
+        // No gap where the parts meet.
+        QVERIFY(listen::rms(s, boundary - 48, 96) > 0.1);
+    }
+
     void soundsOpenedWhileLoadingIsHeldDecodeWithTheDevice()
     {
         // As at start-up: the window paints before anything is decoded.
