@@ -435,6 +435,12 @@ bool deviceUsable()
 
 void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
 {
+    // A sound that turned out unplayable when its deferred decoding ran gives way at once to what
+    // was to follow it.
+    if (voice.pcm && !voice.pcm->pending() && voice.pcm->frames() == 0 && then) {
+        voice = *then;
+        then.reset();
+    }
     // A sound still waiting to be decoded is queued all the same: the device opens after it.
     if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0) || !deviceUsable())
         return;

@@ -245,6 +245,54 @@ private Q_SLOTS:
         }
     }
 
+    void anUnplayableRandomSoundGivesWayToTheDirectionSound_data()
+    {
+        QTest::addColumn<bool>("clickBeforeDecoding");
+        QTest::newRow("click once the sounds are decoded") << false;
+        QTest::newRow("click while the decoding still waits") << true;
+    }
+    void anUnplayableRandomSoundGivesWayToTheDirectionSound()
+    {
+        QFETCH(bool, clickBeforeDecoding);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString real
+            = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        const QString res
+            = dir.filePath(effects::kBundleName) + QStringLiteral("/Contents/Resources");
+        QVERIFY(QDir().mkpath(res));
+        for (const QString &file : kFiles)
+            QVERIFY(file == QLatin1String("eSound.wav")
+                    ? listen::write(res + '/' + file, "RIFF....WAVE and then nothing")
+                    : QFile::copy(real + file, res + '/' + file));
+
+        // As at start-up: the loaders run while the audio waits for the window's first paint, so
+        // the random sound is found unplayable only when it is decoded, after the loaders.
+        platform::audio::shutdown();
+        platform::audio::holdLoading();
+        const platform::FolderItem folder(dir.path());
+        QVERIFY(mLoadStartProgSound(folder) && mLoadPageForwardSound(folder)
+            && mLoadRandomSound(folder) && mLoadPageBackSound(folder));
+        QCOMPARE(loaded(), QStringLiteral("CFED"));
+        if (!clickBeforeDecoding) {
+            platform::audio::releaseLoading();
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        }
+        Capture capture;
+        playPageTurnSound(PageTurn::Random, 40, 12);
+        if (clickBeforeDecoding) {
+            platform::audio::releaseLoading();
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        }
+        QCOMPARE(sndRandom->frames(), std::size_t(0));
+        // The page-back sound, from the first block the device plays after the click.
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 3000);
+        QVERIFY2(capture.firstAudible(0.01f) < std::size_t(2 * platform::audio::kBlockFrames),
+            qPrintable(QString::number(capture.firstAudible(0.01f))));
+        QVERIFY(!sndPageForward->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!sndPageBack->isPlaying(), 3000);
+    }
+
     void startUpSound()
     {
         QTemporaryDir dir;
