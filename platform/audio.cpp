@@ -44,7 +44,7 @@ struct Voice
 {
     std::shared_ptr<const Pcm> pcm;
     std::shared_ptr<SoundState> state;
-    std::shared_ptr<detail::VoiceRequest> then;
+    std::shared_ptr<detail::FollowUp> then;
     std::size_t position = 0;
     int startOffset = 0; // frames into the current block where a chained voice begins
 };
@@ -129,15 +129,15 @@ void mixVoices(Mixer &m, float *out, int frames)
         // Ended inside this block: what follows it starts on the very next frame, which may be
         // the first of the next block. The ended voice leaves before its successor joins, so the
         // list never grows here and nothing refers into it across the change.
-        const std::shared_ptr<detail::VoiceRequest> then = std::move(v.then);
+        const std::shared_ptr<detail::FollowUp> then = std::move(v.then);
         const int end = offset + int(n);
         v.state->sounding.fetch_sub(1);
         m.voices[i] = std::move(m.voices.back());
         m.voices.pop_back();
-        if (then && then->pcm && then->pcm->frames() > 0) {
-            then->state->sounding.fetch_add(1);
+        if (then && !then->cancelled.load() && then->voice.pcm && then->voice.pcm->frames() > 0) {
+            then->voice.state->sounding.fetch_add(1);
             // Appended behind the unvisited voices: this pass mixes its part of this block.
-            m.voices.push_back(Voice { then->pcm, then->state, {}, 0, end });
+            m.voices.push_back(Voice { then->voice.pcm, then->voice.state, {}, 0, end });
         }
     }
 }
@@ -433,12 +433,14 @@ bool deviceUsable()
     return m.state == DeviceState::Opening || m.state == DeviceState::Playing;
 }
 
-void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
+void play(VoiceRequest voice, std::shared_ptr<FollowUp> then)
 {
     // A sound that turned out unplayable when its deferred decoding ran gives way at once to what
     // was to follow it.
     if (voice.pcm && !voice.pcm->pending() && voice.pcm->frames() == 0 && then) {
-        voice = *then;
+        if (then->cancelled.load())
+            return;
+        voice = then->voice;
         then.reset();
     }
     // A sound still waiting to be decoded is queued all the same: the device opens after it.

@@ -2,6 +2,7 @@
 
 #include "captions.h"
 #include "coloringwindow.h"
+#include "effects.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "preffile.h"
@@ -179,7 +180,12 @@ void wPreferences::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void wPreferences::CheckBox1_Action() { bSoundOn = m_sound->isChecked(); }
+void wPreferences::CheckBox1_Action()
+{
+    bSoundOn = m_sound->isChecked();
+    if (!bSoundOn)
+        cancelWaitingPageTurnSound();
+}
 
 void wPreferences::CheckBox2_Action() { bPrintOK = m_printing->isChecked(); }
 

@@ -245,6 +245,44 @@ private Q_SLOTS:
         }
     }
 
+    void theDirectionSoundFollowsThePresent_data()
+    {
+        QTest::addColumn<bool>("switchSoundOff"); // otherwise a Next turn follows at once
+        QTest::newRow("sound switched off while the random sound plays") << true;
+        QTest::newRow("a newer page turn") << false;
+    }
+    void theDirectionSoundFollowsThePresent()
+    {
+        QFETCH(bool, switchSoundOff);
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
+        QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.05, 800)));
+        QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
+        sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
+        sndPageForward = platform::Sound::open(dir.filePath("forward.wav"));
+        sndRandom = platform::Sound::open(dir.filePath("random.wav"));
+
+        Capture capture;
+        playPageTurnSound(PageTurn::Random, 40, 12);
+        QVERIFY(sndRandom->isPlaying());
+        if (switchSoundOff) {
+            bSoundOn = false;
+            cancelWaitingPageTurnSound();
+        } else {
+            playPageTurnSound(PageTurn::Next, 12, 13);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sndRandom->isPlaying(), 3000);
+        const std::size_t start = capture.firstAudible(0.001f);
+        QVERIFY(start != Capture::npos);
+        const std::size_t randomEnd = start + 12000;
+        QTRY_VERIFY_WITH_TIMEOUT(capture.samples().size() / 2 > randomEnd + 9600, 3000);
+        const std::vector<float> s = capture.samples();
+        QVERIFY(!sndPageBack->isPlaying());
+        QVERIFY(listen::rms(s, randomEnd + 2, 9600) < 1e-4);
+        if (!switchSoundOff)
+            QCOMPARE(listen::loudest(s, start, 2400, { 400, 800 }), 800);
+    }
+
     void anUnplayableRandomSoundGivesWayToTheDirectionSound_data()
     {
         QTest::addColumn<bool>("clickBeforeDecoding");
