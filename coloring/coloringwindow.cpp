@@ -398,6 +398,9 @@ void wColoringPages::Timer2_Action()
     }
     for (int note = tones::kLowest; note <= tones::kHighest; ++note)
         m_notePlayer.playNote(note, 0);
+    // A click can step iTone below 50 (up from its start value 0): that note stops too.
+    for (int note : m_notePlayer.notesSounding())
+        m_notePlayer.playNote(note, 0);
     m_timer.stop();
 }
 

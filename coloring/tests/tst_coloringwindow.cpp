@@ -247,6 +247,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), tones.last());
         QCOMPARE(w->NotePlayer1()->instrument(), 9);
         QTRY_VERIFY(!w->Timer2()->isActive());
+        // Whatever it started, in 50..90 or not, it has stopped.
+        QCOMPARE(w->NotePlayer1()->notesSounding(), std::vector<int>());
     }
 
     void aRequestedNoteSoundsAtTheNextTickForOneTick_data()
