@@ -26,6 +26,9 @@ struct Job
 
 // A little slower than espeak's 175 words a minute: the listeners are learning to read.
 constexpr int kWordsPerMinute = 150;
+// espeak-ng's own default voice, for a text whose language has no voice installed: read with an
+// English accent, it is still read.
+constexpr const char *kDefaultVoice = "en";
 
 struct Worker
 {
@@ -42,6 +45,9 @@ struct Worker
     bool unavailable = false;
     int inputRate = 22050;
     std::string voice;
+
+    // Guarded by `lock`.
+    std::string lastVoice;
 };
 
 Worker &worker()
@@ -148,8 +154,18 @@ void run(Worker &w)
         }
         if (!w.initialised)
             initialise(w);
-        if (w.unavailable || !useVoice(w, job->voice) || job->text.empty())
+        if (w.unavailable || job->text.empty()
+            || !(useVoice(w, job->voice) || useVoice(w, kDefaultVoice)))
             continue;
+        {
+            const espeak_VOICE *current = audiolibs::espeak()->espeak_GetCurrentVoice();
+            // `languages` starts with a priority byte before the language's name.
+            const std::string language = current && current->languages && current->languages[0]
+                ? current->languages + 1
+                : std::string();
+            std::lock_guard guard(w.lock);
+            w.lastVoice = language;
+        }
         Utterance u { job->generation, {} };
         u.resampler.step = double(w.inputRate) / audio::kRate;
         audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER,
@@ -193,6 +209,13 @@ bool isSpeaking()
             return true;
     }
     return audio::detail::speechSounding();
+}
+
+QString lastSpeechVoice()
+{
+    Worker &w = worker();
+    std::lock_guard guard(w.lock);
+    return QString::fromStdString(w.lastVoice);
 }
 
 namespace audio::detail {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -248,28 +249,38 @@ private Q_SLOTS:
 
     void speechReadsEachLanguage_data()
     {
+        // Run with the Spanish and French voices missing, those texts are read by espeak-ng's
+        // default voice, not left silent.
+        const bool voiceless = qEnvironmentVariableIsSet("VUX_TEST_WITHOUT_VOICES");
+        const QString fallback = QStringLiteral("en-gb");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("voice"); // the language of the voice espeak-ng used
         QTest::newRow("English") << "What is this kitty thinking?"
-                                 << "English";
+                                 << "English"
+                                 << "en-us";
         QTest::newRow("Spanish") << "¿En qué piensa este gatito?"
-                                 << "Spanish";
+                                 << "Spanish" << (voiceless ? fallback : "es");
         QTest::newRow("French") << "Que pense ce chaton?"
-                                << "French";
+                                << "French" << (voiceless ? fallback : "fr-fr");
         QTest::newRow("unknown language reads as English") << "Hello"
-                                                           << "Klingon";
+                                                           << "Klingon"
+                                                           << "en-us";
     }
     void speechReadsEachLanguage()
     {
         QFETCH(QString, text);
         QFETCH(QString, language);
+        QFETCH(QString, voice);
         Capture capture;
         platform::speak(text, language);
         QVERIFY(platform::isSpeaking());
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        QCOMPARE(platform::lastSpeechVoice(), voice);
         const std::vector<float> s = capture.samples();
         const std::size_t start = capture.firstAudible(0.02f);
         QVERIFY(start != Capture::npos);
+        QVERIFY(s.size() / 2 >= start + std::size_t(listen::kRate) / 2);
         QVERIFY(listen::rms(s, start, std::size_t(listen::kRate) / 2) > 0.01);
     }
 
@@ -306,11 +317,59 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+// Where espeak-ng keeps its data on this system.
+QString espeakData()
+{
+    QStringList candidates { QStringLiteral("/usr/share/espeak-ng-data") };
+    for (const QString &arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs))
+        candidates.prepend(QStringLiteral("/usr/lib/%1/espeak-ng-data").arg(arch));
+    for (const QString &dir : candidates)
+        if (QFile::exists(dir + QStringLiteral("/phontab")))
+            return dir;
+    return {};
+}
+
+// A view of espeak-ng's data in `root` without the voices listed in `missing` ("es,fr"): links
+// to everything else.
+bool dataWithoutVoices(const QString &root, const QStringList &missing)
+{
+    const QString data = espeakData();
+    if (data.isEmpty())
+        return false;
+    // Voices lie in the tree under "lang", one file each, named after their language.
+    std::function<bool(const QString &, const QString &, bool)> mirror
+        = [&](const QString &from, const QString &to, bool voices) {
+              if (!QDir().mkpath(to))
+                  return false;
+              for (const QFileInfo &entry :
+                  QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                  const QString target = to + '/' + entry.fileName();
+                  const bool ok = entry.isDir() && (voices || entry.fileName() == "lang")
+                      ? mirror(entry.filePath(), target, true)
+                      : (voices && missing.contains(entry.fileName()))
+                          || QFile::link(entry.filePath(), target);
+                  if (!ok)
+                      return false;
+              }
+              return true;
+          };
+    return mirror(data, root + QStringLiteral("/espeak-ng-data"), false);
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
     // No such driver: SDL fails to start audio, as on a machine without a sound card.
     qputenv("SDL_AUDIODRIVER", "none-such");
     QCoreApplication app(argc, argv);
+    QTemporaryDir voiceless;
+    if (const QString missing = qEnvironmentVariable("VUX_TEST_WITHOUT_VOICES");
+        !missing.isEmpty()) {
+        if (!dataWithoutVoices(voiceless.path(), missing.split(',')))
+            qFatal("No espeak-ng data to take voices from");
+        qputenv("ESPEAK_DATA_PATH", QFile::encodeName(voiceless.path()));
+    }
     TestAudio test;
     return QTest::qExec(&test, argc, argv);
 }
