@@ -384,8 +384,9 @@ void wColoringPages::stCaption_MouseUp(int, int)
 {
     if (!bSoundOn)
         return;
-    // Read in the caption's own language, which is the interface language.
-    platform::speak(m_caption->text(), sLanguage);
+    // In the language the caption was set in: after a change of language in the Preferences
+    // window the caption stays as it is until that window closes.
+    platform::speak(m_caption->text(), m_captionLanguage);
 }
 
 void wColoringPages::Timer2_Action()
@@ -432,16 +433,19 @@ bool wColoringPages::mVerify()
 void wColoringPages::mSetCaptionEnglish()
 {
     m_caption->setText(captions::text(iPageNumber, captions::Language::English));
+    m_captionLanguage = captions::name(captions::Language::English);
 }
 
 void wColoringPages::mSetCaptionSpanish()
 {
     m_caption->setText(captions::text(iPageNumber, captions::Language::Spanish));
+    m_captionLanguage = captions::name(captions::Language::Spanish);
 }
 
 void wColoringPages::mSetCaptionFrench()
 {
     m_caption->setText(captions::text(iPageNumber, captions::Language::French));
+    m_captionLanguage = captions::name(captions::Language::French);
 }
 
 void wColoringPages::mSetCaption()

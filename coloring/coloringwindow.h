@@ -122,6 +122,7 @@ private:
     platform::BevelButton *m_next = nullptr;
     platform::Label *m_page = nullptr;
     platform::Label *m_caption = nullptr;
+    QString m_captionLanguage; // the language name the caption is in, for reading it aloud
     std::array<platform::Shape *, 24> m_rectangles {};
     platform::Shape *m_currentColor = nullptr;
     platform::Label *m_darker = nullptr;
