@@ -253,11 +253,20 @@ void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
     m.synth = synth;
 }
 
+// Runs `work` on a thread of its own at the lowest priority and waits for it: on a busy machine
+// the window's first paint comes first. The opener itself stays at the program's priority: SDL's
+// audio thread is made by the thread that opens the device and inherits its priority, and an
+// ordinary user cannot raise a priority again once lowered.
+void lowered(const std::function<void()> &work)
+{
+    std::thread([&work] {
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+        work();
+    }).join();
+}
+
 void prepare(Mixer &m)
 {
-    // Background work at the lowest priority: on a busy machine the window's first paint comes
-    // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
     {
         // Sounds asked for meanwhile wait in the mixer and start with the device.
         std::unique_lock guard(m.stateLock);
@@ -269,11 +278,14 @@ void prepare(Mixer &m)
         decodes.swap(m.deferred);
         m.deferring = false;
     }
-    quietAlsa();
-    const audiolibs::Sdl *sdl = audiolibs::sdl();
-    // Sounds opened while loading was held are decoded before the device can play them.
-    for (const auto &decode : decodes)
-        decode();
+    const audiolibs::Sdl *sdl = nullptr;
+    lowered([&] {
+        quietAlsa();
+        sdl = audiolibs::sdl();
+        // Sounds opened while loading was held are decoded before the device can play them.
+        for (const auto &decode : decodes)
+            decode();
+    });
     SDL_AudioDeviceID device = 0;
     bool subsystem = sdl && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     bool byHand = false;
@@ -308,7 +320,7 @@ void prepare(Mixer &m)
     m.stateChanged.notify_all();
 
     if (device) {
-        loadSoundFont(m, sdl);
+        lowered([&] { loadSoundFont(m, sdl); });
         detail::warmUpSpeech();
     }
     {

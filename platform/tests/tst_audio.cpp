@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using platform::audio::Capture;
@@ -213,6 +218,37 @@ private Q_SLOTS:
         // Once known unplayable, it is refused outright.
         noise->play();
         QVERIFY(!noise->isPlaying());
+    }
+
+    void theAudioThreadKeepsTheProgramsPriority()
+    {
+        // As an ordinary user, who may lower a thread's priority but not raise it again: SDL's
+        // own attempt to raise its audio thread fails, and the thread keeps the priority of the
+        // thread that opened the device. Run as root, this thread gives up that right first; the
+        // threads it makes from now on inherit that.
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct caps[2] {};
+        QCOMPARE(syscall(SYS_capget, &header, caps), 0L);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].inheritable &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        QCOMPARE(syscall(SYS_capset, &header, caps), 0L);
+
+        platform::audio::shutdown();
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        errno = 0;
+        const int ours = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+        QCOMPARE(errno, 0);
+        QStringList audioThreads;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("SDLAudio"))
+                continue;
+            const int nice = getpriority(PRIO_PROCESS, task.toUInt());
+            audioThreads << QStringLiteral("%1 at %2").arg(task).arg(nice);
+            QVERIFY2(nice <= ours, qPrintable(audioThreads.last()));
+        }
+        QVERIFY(!audioThreads.isEmpty());
     }
 
     void notesSoundTheirPitchAndStop_data()
