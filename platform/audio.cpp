@@ -308,15 +308,18 @@ void prepare(Mixer &m)
         const char *driver = device ? sdl->SDL_GetCurrentAudioDriver() : nullptr;
         m.driver = driver ? driver : "";
         m.state = device ? DeviceState::Playing : DeviceState::Failed;
+        if (!device) {
+            // Under the same lock as the state: a voice or speech queued while the device was
+            // still opening is dropped, and none can be queued after.
+            std::lock_guard mixGuard(m.lock);
+            for (Voice &v : m.voices)
+                v.state->sounding.fetch_sub(1);
+            m.voices.clear();
+            m.speech.clear();
+        }
     }
-    if (device) {
+    if (device)
         sdl->SDL_PauseAudioDevice(device, 0);
-    } else {
-        std::lock_guard guard(m.lock);
-        for (Voice &v : m.voices)
-            v.state->sounding.fetch_sub(1);
-        m.voices.clear();
-    }
     m.stateChanged.notify_all();
 
     if (device) {
@@ -438,13 +441,6 @@ bool decodeWhenLoading(std::function<void()> decode)
     return true;
 }
 
-bool deviceUsable()
-{
-    Mixer &m = mixer();
-    std::lock_guard guard(m.stateLock);
-    return m.state == DeviceState::Opening || m.state == DeviceState::Playing;
-}
-
 void play(VoiceRequest voice, std::shared_ptr<FollowUp> then)
 {
     // A sound that turned out unplayable when its deferred decoding ran gives way at once to what
@@ -456,9 +452,13 @@ void play(VoiceRequest voice, std::shared_ptr<FollowUp> then)
         then.reset();
     }
     // A sound still waiting to be decoded is queued all the same: the device opens after it.
-    if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0) || !deviceUsable())
+    if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0))
         return;
     Mixer &m = mixer();
+    // The device's state holds until the voice is in: one that fails meanwhile leaves none behind.
+    std::lock_guard stateGuard(m.stateLock);
+    if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
+        return;
     std::lock_guard guard(m.lock);
     voice.state->sounding.fetch_add(1);
     m.voices.push_back(
@@ -487,6 +487,9 @@ void beginSpeech(unsigned long long generation)
 void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
 {
     Mixer &m = mixer();
+    std::lock_guard stateGuard(m.stateLock);
+    if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
+        return;
     std::lock_guard guard(m.lock);
     if (generation != m.speechGeneration || m.speech.size() + frames > kSpeechMaxFrames)
         return;

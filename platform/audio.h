@@ -99,7 +99,6 @@ struct FollowUp
 // Queues `decode` for the opener when it waits for the first paint, to run before the device
 // opens; false when nothing waits, and the caller decodes at once.
 bool decodeWhenLoading(std::function<void()> decode);
-bool deviceUsable();
 void play(VoiceRequest voice, std::shared_ptr<FollowUp> then = {});
 void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off
 // Speech: a new utterance (number `generation`) cuts the one sounding with a short fade.

@@ -1,0 +1,37 @@
+// A machine where SDL cannot be loaded at all: there is no device, not even the silent one.
+#include "audio.h"
+#include "speech.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestNoDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { platform::audio::shutdown(); }
+
+    void speechQueuedWhileTheDeviceOpenedIsDropped()
+    {
+        // At start-up the device waits for the first paint; a hint read meanwhile is queued.
+        platform::audio::holdLoading();
+        platform::speak(
+            QStringLiteral("Click here to choose a colour."), QStringLiteral("English"));
+        QTRY_VERIFY_WITH_TIMEOUT(platform::audio::detail::speechSounding(), 20000);
+        platform::audio::releaseLoading();
+        QVERIFY(!platform::audio::waitUntilReady(10s));
+        QCOMPARE(platform::audio::driverName(), std::string());
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestNoDevice test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_nodevice.moc"
