@@ -37,8 +37,9 @@ constexpr float kReleaseOffset = -2400.0f;
 constexpr float kSpeechGain = 0.9f;
 // A cut utterance fades out over 8 ms instead of clicking.
 constexpr std::size_t kSpeechFadeFrames = kRate * 8 / 1000;
-// Longer speech than this is dropped rather than held in memory.
-constexpr std::size_t kSpeechMaxFrames = std::size_t(kRate) * 120;
+// Speech is synthesised at most this far ahead of what the device has played: a long text waits
+// in the synthesiser, not in memory.
+constexpr std::size_t kSpeechAheadFrames = std::size_t(kRate) * 4;
 
 struct Voice
 {
@@ -484,16 +485,19 @@ void beginSpeech(unsigned long long generation)
         m.speech[k] *= 1.0f - float(k + 1) / float(keep + 1);
 }
 
-void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
+SpeechPush pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
 {
     Mixer &m = mixer();
     std::lock_guard stateGuard(m.stateLock);
     if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
-        return;
+        return SpeechPush::Refused;
     std::lock_guard guard(m.lock);
-    if (generation != m.speechGeneration || m.speech.size() + frames > kSpeechMaxFrames)
-        return;
+    if (generation != m.speechGeneration)
+        return SpeechPush::Refused;
+    if (!m.speech.empty() && m.speech.size() + frames > kSpeechAheadFrames)
+        return SpeechPush::Full;
     m.speech.insert(m.speech.end(), mono, mono + frames);
+    return SpeechPush::Queued;
 }
 
 bool speechSounding()

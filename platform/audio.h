@@ -103,7 +103,10 @@ void play(VoiceRequest voice, std::shared_ptr<FollowUp> then = {});
 void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off
 // Speech: a new utterance (number `generation`) cuts the one sounding with a short fade.
 void beginSpeech(unsigned long long generation);
-void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
+// Queued; not now, the device has not yet played enough of what is queued; never: a newer
+// utterance began, or there is no device.
+enum class SpeechPush { Queued, Full, Refused };
+SpeechPush pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
 bool speechSounding();
 // Owned by the speech side: makes its thread (on the caller's thread, at its priority), wakes the
 // engine early, and ends it at shutdown.

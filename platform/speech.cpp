@@ -3,6 +3,7 @@
 #include "audio.h"
 #include "audiolibs.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,8 @@ constexpr int kWordsPerMinute = 150;
 // espeak-ng's own default voice, for a text whose language has no voice installed: read with an
 // English accent, it is still read.
 constexpr const char *kDefaultVoice = "en";
+// How long the synthesis waits when the device has enough of it queued.
+constexpr std::chrono::milliseconds kFullWait { 20 };
 
 struct Worker
 {
@@ -101,13 +104,24 @@ int synthesised(short *wav, int count, espeak_EVENT *events)
     auto *u = static_cast<Utterance *>(events ? events->user_data : nullptr);
     if (!u)
         return 0;
-    if (u->generation != worker().generation.load())
-        return 1; // a newer text is waiting: stop this one
-    if (wav && count > 0) {
-        u->resampler.run(wav, count);
-        audio::detail::pushSpeech(u->generation, u->resampler.out.data(), u->resampler.out.size());
+    if (!wav || count <= 0)
+        return 0;
+    u->resampler.run(wav, count);
+    // Returning 1 ends the synthesis: a newer text, or the end of speech, is waiting.
+    for (;;) {
+        if (u->generation != worker().generation.load())
+            return 1;
+        switch (audio::detail::pushSpeech(
+            u->generation, u->resampler.out.data(), u->resampler.out.size())) {
+        case audio::detail::SpeechPush::Queued:
+            return 0;
+        case audio::detail::SpeechPush::Refused:
+            return 1;
+        case audio::detail::SpeechPush::Full:
+            std::this_thread::sleep_for(kFullWait);
+            break;
+        }
     }
-    return 0;
 }
 
 void initialise(Worker &w)
@@ -246,6 +260,8 @@ void stopSpeech()
         std::lock_guard guard(w.lock);
         w.stopping = true;
         w.job.reset();
+        // The text being read ends at its next chunk instead of being read to its end.
+        w.generation.fetch_add(1);
     }
     w.wake.notify_one();
     if (w.thread.joinable())

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <linux/capability.h>
@@ -318,6 +319,26 @@ private Q_SLOTS:
         QVERIFY(start != Capture::npos);
         QVERIFY(s.size() / 2 >= start + std::size_t(listen::kRate) / 2);
         QVERIFY(listen::rms(s, start, std::size_t(listen::kRate) / 2) > 0.01);
+    }
+
+    void closingTheAudioEndsALongReading()
+    {
+        // Hours of speech: quitting does not wait for it to be synthesised.
+        QString text;
+        for (int i = 0; i < 5000; ++i)
+            text += QStringLiteral("What is this kitty thinking? ");
+        Capture capture;
+        platform::speak(text, QStringLiteral("English"));
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.02f) != Capture::npos, 10000);
+        std::atomic<bool> closed { false };
+        std::thread quitting([&closed] {
+            platform::audio::shutdown();
+            closed = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(closed.load(), 10000);
+        quitting.join();
+        QVERIFY(!platform::isSpeaking());
+        QVERIFY(platform::audio::waitUntilReady(10s));
     }
 
     void aSecondSpeakRestartsTheReading()

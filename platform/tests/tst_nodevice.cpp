@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <chrono>
+
 using namespace std::chrono_literals;
 
 class TestNoDevice : public QObject
@@ -24,6 +26,18 @@ private Q_SLOTS:
         platform::audio::releaseLoading();
         QVERIFY(!platform::audio::waitUntilReady(10s));
         QCOMPARE(platform::audio::driverName(), std::string());
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
+    }
+
+    void aLongTextIsNotReadIntoNothing()
+    {
+        QVERIFY(!platform::audio::waitUntilReady(10s));
+        QString text;
+        for (int i = 0; i < 5000; ++i)
+            text += QStringLiteral("What is this kitty thinking? ");
+        platform::speak(text, QStringLiteral("English"));
+        QVERIFY(platform::isSpeaking());
+        // Nothing can play it: the synthesis stops at its first chunk.
         QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
     }
 };
