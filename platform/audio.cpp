@@ -64,6 +64,10 @@ struct Mixer
     // Guards everything the audio thread shares with the others.
     std::mutex lock;
     std::vector<Voice> voices;
+    // What ended voices held, handed back by the audio thread: a sound's samples are released by
+    // the next thread that plays one, never by the audio thread itself. Its room is made in
+    // advance, so handing back allocates nothing either.
+    std::vector<std::shared_ptr<const void>> retired;
     std::vector<MidiEvent> events;
     std::vector<MidiEvent> eventsInUse; // audio thread only
     fluid_settings_t *settings = nullptr;
@@ -130,9 +134,10 @@ void mixVoices(Mixer &m, float *out, int frames)
         // Ended inside this block: what follows it starts on the very next frame, which may be
         // the first of the next block. The ended voice leaves before its successor joins, so the
         // list never grows here and nothing refers into it across the change.
-        const std::shared_ptr<detail::FollowUp> then = std::move(v.then);
+        std::shared_ptr<detail::FollowUp> then = std::move(v.then);
         const int end = offset + int(n);
         v.state->sounding.fetch_sub(1);
+        m.retired.push_back(std::move(v.pcm));
         m.voices[i] = std::move(m.voices.back());
         m.voices.pop_back();
         if (then && !then->cancelled.load() && then->voice.pcm && then->voice.pcm->frames() > 0) {
@@ -140,6 +145,8 @@ void mixVoices(Mixer &m, float *out, int frames)
             // Appended behind the unvisited voices: this pass mixes its part of this block.
             m.voices.push_back(Voice { then->voice.pcm, then->voice.state, {}, 0, end });
         }
+        if (then)
+            m.retired.push_back(std::move(then));
     }
 }
 
@@ -419,6 +426,7 @@ void shutdown()
     for (Voice &v : m.voices)
         v.state->sounding.fetch_sub(1);
     m.voices.clear();
+    m.retired.clear();
     m.events.clear();
     m.speech.clear();
     if (const audiolibs::FluidSynth *fs = m.settings ? audiolibs::fluidSynth() : nullptr) {
@@ -460,10 +468,18 @@ void play(VoiceRequest voice, std::shared_ptr<FollowUp> then)
     std::lock_guard stateGuard(m.stateLock);
     if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
         return;
+    std::vector<std::shared_ptr<const void>> released;
     std::lock_guard guard(m.lock);
+    released.reserve(m.retired.size());
+    for (auto &item : m.retired)
+        released.push_back(std::move(item));
+    m.retired.clear();
     voice.state->sounding.fetch_add(1);
     m.voices.push_back(
         Voice { std::move(voice.pcm), std::move(voice.state), std::move(then), 0, 0 });
+    // Each voice hands back its sound and what was to follow it, and a successor its sound.
+    m.retired.reserve(3 * m.voices.size());
+    // `released` goes after the lock: outside it, on this thread.
 }
 
 void midi(int kind, int key, int value)

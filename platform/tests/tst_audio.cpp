@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -20,6 +22,25 @@
 
 using namespace std::chrono_literals;
 using platform::audio::Capture;
+
+namespace {
+std::atomic<int> g_largeReleasesOnTheAudioThread { 0 };
+
+bool onTheAudioThread()
+{
+    char name[16] = {};
+    prctl(PR_GET_NAME, name);
+    return std::strncmp(name, "SDLAudio", 8) == 0;
+}
+} // namespace
+
+// Every sized release of the program passes here; a sound's samples are one large block.
+void operator delete(void *block, std::size_t size) noexcept
+{
+    if (size >= 16 * 1024 && onTheAudioThread())
+        ++g_largeReleasesOnTheAudioThread;
+    ::operator delete(block);
+}
 
 namespace {
 // Lets the mixer run for a while, then gives what it played.
@@ -112,6 +133,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
         const std::vector<float> s = capture.samples();
         QCOMPARE(listen::sequence(s, { 500, 1000, 2000 }), QList<int> { 1000 });
+    }
+
+    void theAudioThreadReleasesNoSound()
+    {
+        // Let go while playing, so that the mixer holds the last reference when they end; one
+        // of them chained to another.
+        const auto marker = platform::Sound::open(path("long1000.wav"));
+        QVERIFY(marker);
+        marker->setVolume(0);
+        g_largeReleasesOnTheAudioThread = 0;
+        {
+            const auto alone = platform::Sound::open(path("short.wav"));
+            const auto first = platform::Sound::open(path("short.wav"));
+            const auto second = platform::Sound::open(path("low.wav"));
+            QVERIFY(alone && first && second);
+            alone->play();
+            first->playThen(*second);
+        }
+        marker->play();
+        // The marker is the longest and started last: when it ends, the others have.
+        QTRY_VERIFY_WITH_TIMEOUT(!marker->isPlaying(), 3000);
+        QCOMPARE(g_largeReleasesOnTheAudioThread.load(), 0);
     }
 
     void volumeAppliesAndPlaysOverlap()
