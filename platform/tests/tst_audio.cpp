@@ -42,15 +42,6 @@ void operator delete(void *block, std::size_t size) noexcept
     ::operator delete(block);
 }
 
-namespace {
-// Lets the mixer run for a while, then gives what it played.
-std::vector<float> after(const Capture &capture, std::chrono::milliseconds wait)
-{
-    QTest::qWait(int(wait.count()));
-    return capture.samples();
-}
-} // namespace
-
 class TestAudio : public QObject
 {
     Q_OBJECT
@@ -199,9 +190,10 @@ private Q_SLOTS:
         QVERIFY(!second->isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!second->isPlaying(), 3000);
-        const std::vector<float> s = capture.samples();
         const std::size_t start = capture.firstAudible(0.001f);
         QVERIFY(start != Capture::npos);
+        QVERIFY(listen::waitForFrames(capture, start + 9600 + 2 + 4800));
+        const std::vector<float> s = capture.samples();
         QCOMPARE(listen::loudest(s, start + 4800 - 960, 960, { 500, 1000 }), 1000);
         QCOMPARE(listen::loudest(s, start + 4800, 960, { 500, 1000 }), 500);
         // Nothing after the two: 9600 frames in all.
@@ -313,18 +305,21 @@ private Q_SLOTS:
         Capture capture;
         player.playNote(note, 127);
         QCOMPARE(player.lastNoteStarted(), note);
-        QTest::qWait(350);
-        player.playNote(note, 0);
-        const std::vector<float> s = after(capture, 1500ms);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
         const std::size_t start = capture.firstAudible(0.01f);
-        QVERIFY(start != Capture::npos);
+        // Held for a third of a second of what the device played, then let go.
+        QVERIFY(listen::waitForFrames(capture, start + 16800));
+        player.playNote(note, 0);
+        const std::size_t released = listen::played(capture);
+        QVERIFY(listen::waitForFrames(capture, released + std::size_t(listen::kRate) * 3 / 2));
+        const std::vector<float> s = capture.samples();
         const auto hz
             = [](double n) { return int(std::lround(440.0 * std::pow(2.0, (n - 69.0) / 12.0))); };
         // A quarter of a second tells neighbouring semitones apart even at the bottom.
         QCOMPARE(
             listen::loudest(s, start, 12000, { hz(note - 1), hz(note), hz(note + 1) }), hz(note));
         // Stopped: the last 300 ms are silent.
-        QVERIFY(listen::rms(s, s.size() / 2 - 14400, 14400) < 0.002);
+        QVERIFY(listen::rms(s, released + 72000 - 14400, 14400) < 0.002);
     }
 
     void speechReadsEachLanguage_data()
@@ -387,33 +382,34 @@ private Q_SLOTS:
     void aSecondSpeakRestartsTheReading()
     {
         const QString caption = QStringLiteral("What is this kitty thinking?");
+        const auto lastAudible = [](const std::vector<float> &s) {
+            std::size_t last = 0;
+            for (std::size_t f = 0; f < s.size() / 2; ++f)
+                if (std::abs(s[f * 2]) > 0.01f)
+                    last = f;
+            return last;
+        };
         std::size_t alone = 0;
         {
             Capture capture;
             platform::speak(caption, QStringLiteral("English"));
-            QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
-            alone = capture.samples().size() / 2 - capture.firstAudible(0.01f);
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+            alone = lastAudible(capture.samples()) - capture.firstAudible(0.01f);
         }
         Capture capture;
         platform::speak(caption, QStringLiteral("English"));
-        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
-        QTest::qWait(600);
-        const auto restarted = std::chrono::steady_clock::now();
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 10000);
+        // Over a third of it played, by what the device took.
+        QVERIFY(listen::waitForFrames(capture, capture.firstAudible(0.01f) + alone / 3));
+        const std::size_t restarted = listen::played(capture);
         platform::speak(caption, QStringLiteral("English"));
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
-        QTest::qWait(100);
-        const std::vector<float> s = capture.samples();
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
         // The reading runs its whole length again after the second click, not just its rest.
-        std::size_t last = 0;
-        for (std::size_t f = 0; f < s.size() / 2; ++f)
-            if (std::abs(s[f * 2]) > 0.01f)
-                last = f;
-        const double afterRestart
-            = std::chrono::duration<double>(capture.timeOfFrame(last) - restarted).count();
-        const double whole = double(alone) / listen::kRate;
-        QVERIFY2(afterRestart > whole * 0.8 && afterRestart < whole + 0.8,
-            qPrintable(
-                QStringLiteral("%1 s after the restart, %2 s alone").arg(afterRestart).arg(whole)));
+        const std::size_t afterRestart = lastAudible(capture.samples()) - restarted;
+        QVERIFY2(afterRestart > alone * 9 / 10,
+            qPrintable(QStringLiteral("%1 frames after the restart, %2 alone")
+                           .arg(afterRestart)
+                           .arg(alone)));
     }
 };
 

@@ -231,14 +231,18 @@ private Q_SLOTS:
             QVERIFY(sndRandom->isPlaying());
             QVERIFY(!sndPageForward->isPlaying() && !sndPageBack->isPlaying());
         }
-        QTest::qWait(700);
+        // 0.7 s of what the device played: the longest sequence, 0.4 s, and its silence after.
+        QVERIFY(listen::waitForFrames(capture, 33600));
+        const std::size_t start = capture.firstAudible(0.001f);
+        const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
+        if (!heard.isEmpty())
+            QVERIFY(start != Capture::npos
+                && listen::waitForFrames(capture, start + length + 2 + 4800));
         const std::vector<float> s = capture.samples();
         QCOMPARE(listen::sequence(s, { 400, 800, 1600 }), heard);
         if (!heard.isEmpty()) {
             QCOMPARE((heard.last() == 400 ? sndPageBack : sndPageForward)->volume(), 100);
             // One effect after the other without a gap, each as loud as recorded, then nothing.
-            const std::size_t start = capture.firstAudible(0.001f);
-            const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
             for (std::size_t f = start; f + 240 <= start + length; f += 240)
                 QVERIFY2(listen::rms(s, f, 240) > 0.3, qPrintable(QString::number(f - start)));
             QVERIFY(listen::rms(s, start + length + 2, 4800) < 1e-4);
