@@ -18,6 +18,11 @@ private Q_SLOTS:
 
     void speechQueuedWhileTheDeviceOpenedIsDropped()
     {
+        // The speech engine ready first, so that the reading below is queued within the two
+        // seconds the device waits.
+        platform::speak(QStringLiteral("Hello"), QStringLiteral("English"));
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        platform::audio::shutdown();
         // At start-up the device waits for the first paint; a hint read meanwhile is queued.
         platform::audio::holdLoading();
         platform::speak(
