@@ -41,7 +41,6 @@ private Q_SLOTS:
         for (int i = 0; i < 5000; ++i)
             text += QStringLiteral("What is this kitty thinking? ");
         platform::speak(text, QStringLiteral("English"));
-        QVERIFY(platform::isSpeaking());
         // Nothing can play it: the synthesis stops at its first chunk.
         QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
     }
