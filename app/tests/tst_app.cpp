@@ -157,7 +157,8 @@ private Q_SLOTS:
             QTimer::singleShot(0, [&driver] {
                 platform::audio::waitUntilReady(std::chrono::seconds(10));
                 driver = platform::audio::driverName();
-                QCoreApplication::quit();
+                // Ends the loop without the Quit command, which the tests replace.
+                QCoreApplication::exit(0);
             });
         });
         QCOMPARE(status, 0);
