@@ -406,7 +406,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
-        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(2.0, 400)));
         sndRandom = platform::Sound::open(dir.filePath("random.wav"));
         sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
         QVERIFY(sndRandom && sndPageBack);
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->CheckBox1(), Qt::LeftButton, {}, QPoint(8, 10));
         QVERIFY(!bSoundOn);
         QTRY_VERIFY_WITH_TIMEOUT(!sndRandom->isPlaying(), 3000);
-        // A tenth of a second on, the page-back sound would still be playing had it started.
+        // A tenth of a second on, the long page-back sound would still be playing had it started.
         QVERIFY(listen::waitForFrames(capture, listen::played(capture) + 4800));
         QVERIFY(!sndPageBack->isPlaying());
         closePreferences();
