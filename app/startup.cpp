@@ -39,6 +39,13 @@ private:
 
 int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
+    // Whichever way this ends, the audio side closes here, after the window and before the
+    // application object: the device, SDL's thread, the synthesiser and the speech thread end in
+    // their order while everything they use is still there.
+    struct AudioShutdown
+    {
+        ~AudioShutdown() { platform::audio::shutdown(); }
+    } audioShutdown;
     // The audio device, the synthesiser's SoundFont and the voices load once the window has
     // painted: they would compete with it for the processor and the library loader.
     platform::audio::holdLoading();

@@ -387,8 +387,9 @@ void wColoringPages::stCaption_MouseUp(int, int)
 {
     if (!bSoundOn)
         return;
-    // Read in the caption's own language, which is the interface language.
-    platform::speak(m_caption->text(), languageInfo(languageOf(sLanguage)).voice);
+    // In the language the caption was set in: after a change of language in the Preferences
+    // window the caption stays as it is until that window closes.
+    platform::speak(m_caption->text(), languageInfo(m_captionLanguage).voice);
 }
 
 void wColoringPages::Timer2_Action()
@@ -400,6 +401,9 @@ void wColoringPages::Timer2_Action()
         return;
     }
     for (int note = tones::kLowest; note <= tones::kHighest; ++note)
+        m_notePlayer.playNote(note, 0);
+    // A click can step iTone below 50 (up from its start value 0): that note stops too.
+    for (int note : m_notePlayer.notesSounding())
         m_notePlayer.playNote(note, 0);
     m_timer.stop();
 }
@@ -432,16 +436,19 @@ bool wColoringPages::mVerify()
 void wColoringPages::mSetCaptionEnglish()
 {
     m_caption->setText(captions::text(iPageNumber, Language::English));
+    m_captionLanguage = Language::English;
 }
 
 void wColoringPages::mSetCaptionSpanish()
 {
     m_caption->setText(captions::text(iPageNumber, Language::Spanish));
+    m_captionLanguage = Language::Spanish;
 }
 
 void wColoringPages::mSetCaptionFrench()
 {
     m_caption->setText(captions::text(iPageNumber, Language::French));
+    m_captionLanguage = Language::French;
 }
 
 void wColoringPages::mSetCaption()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls.h"
+#include "languages.h"
 #include "noteplayer.h"
 #include "pagechecks.h"
 
@@ -121,6 +122,7 @@ private:
     platform::BevelButton *m_next = nullptr;
     platform::Label *m_page = nullptr;
     platform::Label *m_caption = nullptr;
+    Language m_captionLanguage = Language::English; // the caption's, for reading it aloud
     std::array<platform::Shape *, 24> m_rectangles {};
     platform::Shape *m_currentColor = nullptr;
     platform::Label *m_darker = nullptr;

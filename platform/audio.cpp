@@ -37,14 +37,15 @@ constexpr float kReleaseOffset = -2400.0f;
 constexpr float kSpeechGain = 0.9f;
 // A cut utterance fades out over 8 ms instead of clicking.
 constexpr std::size_t kSpeechFadeFrames = kRate * 8 / 1000;
-// Longer speech than this is dropped rather than held in memory.
-constexpr std::size_t kSpeechMaxFrames = std::size_t(kRate) * 120;
+// Speech is synthesised at most this far ahead of what the device has played: a long text waits
+// in the synthesiser, not in memory.
+constexpr std::size_t kSpeechAheadFrames = std::size_t(kRate) * 4;
 
 struct Voice
 {
     std::shared_ptr<const Pcm> pcm;
     std::shared_ptr<SoundState> state;
-    std::shared_ptr<detail::VoiceRequest> then;
+    std::shared_ptr<detail::FollowUp> then;
     std::size_t position = 0;
     int startOffset = 0; // frames into the current block where a chained voice begins
 };
@@ -63,6 +64,10 @@ struct Mixer
     // Guards everything the audio thread shares with the others.
     std::mutex lock;
     std::vector<Voice> voices;
+    // What ended voices held, handed back by the audio thread: a sound's samples are released by
+    // the next thread that plays one, never by the audio thread itself. Its room is made in
+    // advance, so handing back allocates nothing either.
+    std::vector<std::shared_ptr<const void>> retired;
     std::vector<MidiEvent> events;
     std::vector<MidiEvent> eventsInUse; // audio thread only
     fluid_settings_t *settings = nullptr;
@@ -110,7 +115,6 @@ void quietAlsa()
 
 void mixVoices(Mixer &m, float *out, int frames)
 {
-    std::vector<Voice> started;
     for (std::size_t i = 0; i < m.voices.size();) {
         Voice &v = m.voices[i];
         const float gain = v.state->gain.load(std::memory_order_relaxed);
@@ -127,30 +131,22 @@ void mixVoices(Mixer &m, float *out, int frames)
             ++i;
             continue;
         }
-        // Ended inside this block: what follows it starts on the very next frame.
-        if (v.then && v.then->pcm && v.then->pcm->frames() > 0) {
-            v.then->state->sounding.fetch_add(1);
-            Voice next { v.then->pcm, v.then->state, {}, 0, offset + int(n) };
-            if (next.startOffset < frames)
-                started.push_back(std::move(next));
-            else
-                m.voices.push_back(std::move(next)); // starts with the next block
-        }
+        // Ended inside this block: what follows it starts on the very next frame, which may be
+        // the first of the next block. The ended voice leaves before its successor joins, so the
+        // list never grows here and nothing refers into it across the change.
+        std::shared_ptr<detail::FollowUp> then = std::move(v.then);
+        const int end = offset + int(n);
         v.state->sounding.fetch_sub(1);
+        m.retired.push_back(std::move(v.pcm));
         m.voices[i] = std::move(m.voices.back());
         m.voices.pop_back();
-    }
-    if (!started.empty()) {
-        const std::size_t first = m.voices.size();
-        for (Voice &v : started)
-            m.voices.push_back(std::move(v));
-        // Mix the newcomers' part of this block; the others are done with it.
-        std::vector<Voice> rest(std::make_move_iterator(m.voices.begin()),
-            std::make_move_iterator(m.voices.begin() + long(first)));
-        m.voices.erase(m.voices.begin(), m.voices.begin() + long(first));
-        mixVoices(m, out, frames);
-        for (Voice &v : rest)
-            m.voices.push_back(std::move(v));
+        if (then && !then->cancelled.load() && then->voice.pcm && then->voice.pcm->frames() > 0) {
+            then->voice.state->sounding.fetch_add(1);
+            // Appended behind the unvisited voices: this pass mixes its part of this block.
+            m.voices.push_back(Voice { then->voice.pcm, then->voice.state, {}, 0, end });
+        }
+        if (then)
+            m.retired.push_back(std::move(then));
     }
 }
 
@@ -265,11 +261,20 @@ void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
     m.synth = synth;
 }
 
+// Runs `work` on a thread of its own at the lowest priority and waits for it: on a busy machine
+// the window's first paint comes first. The opener itself stays at the program's priority: SDL's
+// audio thread is made by the thread that opens the device and inherits its priority, and an
+// ordinary user cannot raise a priority again once lowered.
+void lowered(const std::function<void()> &work)
+{
+    std::thread([&work] {
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+        work();
+    }).join();
+}
+
 void prepare(Mixer &m)
 {
-    // Background work at the lowest priority: on a busy machine the window's first paint comes
-    // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
     {
         // Sounds asked for meanwhile wait in the mixer and start with the device.
         std::unique_lock guard(m.stateLock);
@@ -281,11 +286,14 @@ void prepare(Mixer &m)
         decodes.swap(m.deferred);
         m.deferring = false;
     }
-    quietAlsa();
-    const audiolibs::Sdl *sdl = audiolibs::sdl();
-    // Sounds opened while loading was held are decoded before the device can play them.
-    for (const auto &decode : decodes)
-        decode();
+    const audiolibs::Sdl *sdl = nullptr;
+    lowered([&] {
+        quietAlsa();
+        sdl = audiolibs::sdl();
+        // Sounds opened while loading was held are decoded before the device can play them.
+        for (const auto &decode : decodes)
+            decode();
+    });
     SDL_AudioDeviceID device = 0;
     bool subsystem = sdl && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     bool byHand = false;
@@ -308,19 +316,22 @@ void prepare(Mixer &m)
         const char *driver = device ? sdl->SDL_GetCurrentAudioDriver() : nullptr;
         m.driver = driver ? driver : "";
         m.state = device ? DeviceState::Playing : DeviceState::Failed;
+        if (!device) {
+            // Under the same lock as the state: a voice or speech queued while the device was
+            // still opening is dropped, and none can be queued after.
+            std::lock_guard mixGuard(m.lock);
+            for (Voice &v : m.voices)
+                v.state->sounding.fetch_sub(1);
+            m.voices.clear();
+            m.speech.clear();
+        }
     }
-    if (device) {
+    if (device)
         sdl->SDL_PauseAudioDevice(device, 0);
-    } else {
-        std::lock_guard guard(m.lock);
-        for (Voice &v : m.voices)
-            v.state->sounding.fetch_sub(1);
-        m.voices.clear();
-    }
     m.stateChanged.notify_all();
 
     if (device) {
-        loadSoundFont(m, sdl);
+        lowered([&] { loadSoundFont(m, sdl); });
         detail::warmUpSpeech();
     }
     {
@@ -415,6 +426,7 @@ void shutdown()
     for (Voice &v : m.voices)
         v.state->sounding.fetch_sub(1);
     m.voices.clear();
+    m.retired.clear();
     m.events.clear();
     m.speech.clear();
     if (const audiolibs::FluidSynth *fs = m.settings ? audiolibs::fluidSynth() : nullptr) {
@@ -438,23 +450,36 @@ bool decodeWhenLoading(std::function<void()> decode)
     return true;
 }
 
-bool deviceUsable()
+void play(VoiceRequest voice, std::shared_ptr<FollowUp> then)
 {
-    Mixer &m = mixer();
-    std::lock_guard guard(m.stateLock);
-    return m.state == DeviceState::Opening || m.state == DeviceState::Playing;
-}
-
-void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then)
-{
+    // A sound that turned out unplayable when its deferred decoding ran gives way at once to what
+    // was to follow it.
+    if (voice.pcm && !voice.pcm->pending() && voice.pcm->frames() == 0 && then) {
+        if (then->cancelled.load())
+            return;
+        voice = then->voice;
+        then.reset();
+    }
     // A sound still waiting to be decoded is queued all the same: the device opens after it.
-    if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0) || !deviceUsable())
+    if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0))
         return;
     Mixer &m = mixer();
+    // The device's state holds until the voice is in: one that fails meanwhile leaves none behind.
+    std::lock_guard stateGuard(m.stateLock);
+    if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
+        return;
+    std::vector<std::shared_ptr<const void>> released;
     std::lock_guard guard(m.lock);
+    released.reserve(m.retired.size());
+    for (auto &item : m.retired)
+        released.push_back(std::move(item));
+    m.retired.clear();
     voice.state->sounding.fetch_add(1);
     m.voices.push_back(
         Voice { std::move(voice.pcm), std::move(voice.state), std::move(then), 0, 0 });
+    // Each voice hands back its sound and what was to follow it, and a successor its sound.
+    m.retired.reserve(3 * m.voices.size());
+    // `released` goes after the lock: outside it, on this thread.
 }
 
 void midi(int kind, int key, int value)
@@ -476,13 +501,19 @@ void beginSpeech(unsigned long long generation)
         m.speech[k] *= 1.0f - float(k + 1) / float(keep + 1);
 }
 
-void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
+SpeechPush pushSpeech(unsigned long long generation, const float *mono, std::size_t frames)
 {
     Mixer &m = mixer();
+    std::lock_guard stateGuard(m.stateLock);
+    if (m.state != DeviceState::Opening && m.state != DeviceState::Playing)
+        return SpeechPush::Refused;
     std::lock_guard guard(m.lock);
-    if (generation != m.speechGeneration || m.speech.size() + frames > kSpeechMaxFrames)
-        return;
+    if (generation != m.speechGeneration)
+        return SpeechPush::Refused;
+    if (!m.speech.empty() && m.speech.size() + frames > kSpeechAheadFrames)
+        return SpeechPush::Full;
     m.speech.insert(m.speech.end(), mono, mono + frames);
+    return SpeechPush::Queued;
 }
 
 bool speechSounding()

@@ -90,15 +90,23 @@ struct VoiceRequest
     std::shared_ptr<const Pcm> pcm;
     std::shared_ptr<SoundState> state;
 };
+// What starts on the frame a sound ends, unless cancelled before.
+struct FollowUp
+{
+    VoiceRequest voice;
+    std::atomic<bool> cancelled { false };
+};
 // Queues `decode` for the opener when it waits for the first paint, to run before the device
 // opens; false when nothing waits, and the caller decodes at once.
 bool decodeWhenLoading(std::function<void()> decode);
-bool deviceUsable();
-void play(VoiceRequest voice, std::shared_ptr<VoiceRequest> then = {});
+void play(VoiceRequest voice, std::shared_ptr<FollowUp> then = {});
 void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off
 // Speech: a new utterance (number `generation`) cuts the one sounding with a short fade.
 void beginSpeech(unsigned long long generation);
-void pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
+// Queued; not now, the device has not yet played enough of what is queued; never: a newer
+// utterance began, or there is no device.
+enum class SpeechPush { Queued, Full, Refused };
+SpeechPush pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
 bool speechSounding();
 // Owned by the speech side: makes its thread (on the caller's thread, at its priority), wakes the
 // engine early, and ends it at shutdown.

@@ -47,6 +47,7 @@ namespace platform::audiolibs {
     X(espeak_Initialize)                                                                           \
     X(espeak_SetSynthCallback)                                                                     \
     X(espeak_SetVoiceByName)                                                                       \
+    X(espeak_GetCurrentVoice)                                                                      \
     X(espeak_SetParameter)                                                                         \
     X(espeak_Synth)                                                                                \
     X(espeak_Terminate)

@@ -3,6 +3,9 @@
 // program's audio output; without a SoundFont they are silent.
 #pragma once
 
+#include <bitset>
+#include <vector>
+
 namespace platform {
 
 class NotePlayer
@@ -20,10 +23,13 @@ public:
 
     // The last note started, for tests and diagnostics; -1 before any.
     int lastNoteStarted() const { return m_lastStarted; }
+    // The notes started and not stopped since, lowest first.
+    std::vector<int> notesSounding() const;
 
 private:
     int m_instrument = 0;
     int m_lastStarted = -1;
+    std::bitset<128> m_sounding;
 };
 
 } // namespace platform

@@ -107,11 +107,19 @@ void Sound::setVolume(int volume)
 
 void Sound::play() { audio::detail::play({ m_pcm, m_state }); }
 
-void Sound::playThen(const Sound &next)
+Sound::FollowUp Sound::playThen(const Sound &next)
 {
-    audio::detail::play({ m_pcm, m_state },
-        std::make_shared<audio::detail::VoiceRequest>(
-            audio::detail::VoiceRequest { next.m_pcm, next.m_state }));
+    FollowUp followUp;
+    followUp.m_followUp = std::make_shared<audio::detail::FollowUp>();
+    followUp.m_followUp->voice = { next.m_pcm, next.m_state };
+    audio::detail::play({ m_pcm, m_state }, followUp.m_followUp);
+    return followUp;
+}
+
+void Sound::FollowUp::cancel()
+{
+    if (m_followUp)
+        m_followUp->cancelled.store(true);
 }
 
 bool Sound::isPlaying() const { return m_state->sounding.load() > 0; }

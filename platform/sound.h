@@ -34,8 +34,19 @@ public:
 
     // Starts playing and returns at once; a sound may overlap itself and any other.
     void play();
+    // What a playThen still has to start.
+    class FollowUp
+    {
+    public:
+        // The sound after stays silent unless it has started already; the first plays on.
+        void cancel();
+
+    private:
+        friend class Sound;
+        std::shared_ptr<audio::detail::FollowUp> m_followUp;
+    };
     // Plays this sound and, on the frame where it ends, `next` at next's volume; returns at once.
-    void playThen(const Sound &next);
+    FollowUp playThen(const Sound &next);
     // True while any play of this sound is still sounding.
     bool isPlaying() const;
 

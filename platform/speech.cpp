@@ -3,6 +3,7 @@
 #include "audio.h"
 #include "audiolibs.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,11 @@ struct Job
 
 // A little slower than espeak's 175 words a minute: the listeners are learning to read.
 constexpr int kWordsPerMinute = 150;
+// espeak-ng's own default voice, for a text whose language has no voice installed: read with an
+// English accent, it is still read.
+constexpr const char *kDefaultVoice = "en";
+// How long the synthesis waits when the device has enough of it queued.
+constexpr std::chrono::milliseconds kFullWait { 20 };
 
 struct Worker
 {
@@ -42,6 +48,9 @@ struct Worker
     bool unavailable = false;
     int inputRate = 22050;
     std::string voice;
+
+    // Guarded by `lock`.
+    std::string lastVoice;
 };
 
 Worker &worker()
@@ -86,13 +95,24 @@ int synthesised(short *wav, int count, espeak_EVENT *events)
     auto *u = static_cast<Utterance *>(events ? events->user_data : nullptr);
     if (!u)
         return 0;
-    if (u->generation != worker().generation.load())
-        return 1; // a newer text is waiting: stop this one
-    if (wav && count > 0) {
-        u->resampler.run(wav, count);
-        audio::detail::pushSpeech(u->generation, u->resampler.out.data(), u->resampler.out.size());
+    if (!wav || count <= 0)
+        return 0;
+    u->resampler.run(wav, count);
+    // Returning 1 ends the synthesis: a newer text, or the end of speech, is waiting.
+    for (;;) {
+        if (u->generation != worker().generation.load())
+            return 1;
+        switch (audio::detail::pushSpeech(
+            u->generation, u->resampler.out.data(), u->resampler.out.size())) {
+        case audio::detail::SpeechPush::Queued:
+            return 0;
+        case audio::detail::SpeechPush::Refused:
+            return 1;
+        case audio::detail::SpeechPush::Full:
+            std::this_thread::sleep_for(kFullWait);
+            break;
+        }
     }
-    return 0;
 }
 
 void initialise(Worker &w)
@@ -139,8 +159,18 @@ void run(Worker &w)
         }
         if (!w.initialised)
             initialise(w);
-        if (w.unavailable || !useVoice(w, job->voice) || job->text.empty())
+        if (w.unavailable || job->text.empty()
+            || !(useVoice(w, job->voice) || useVoice(w, kDefaultVoice)))
             continue;
+        {
+            const espeak_VOICE *current = audiolibs::espeak()->espeak_GetCurrentVoice();
+            // `languages` starts with a priority byte before the language's name.
+            const std::string language = current && current->languages && current->languages[0]
+                ? current->languages + 1
+                : std::string();
+            std::lock_guard guard(w.lock);
+            w.lastVoice = language;
+        }
         Utterance u { job->generation, {} };
         u.resampler.step = double(w.inputRate) / audio::kRate;
         audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER,
@@ -186,6 +216,13 @@ bool isSpeaking()
     return audio::detail::speechSounding();
 }
 
+QString lastSpeechVoice()
+{
+    Worker &w = worker();
+    std::lock_guard guard(w.lock);
+    return QString::fromStdString(w.lastVoice);
+}
+
 namespace audio::detail {
 
 void prepareSpeech()
@@ -214,6 +251,8 @@ void stopSpeech()
         std::lock_guard guard(w.lock);
         w.stopping = true;
         w.job.reset();
+        // The text being read ends at its next chunk instead of being read to its end.
+        w.generation.fetch_add(1);
     }
     w.wake.notify_one();
     if (w.thread.joinable())

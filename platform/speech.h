@@ -13,4 +13,8 @@ void speak(const QString &text, const char *voice);
 // True while a text is being synthesised or is still sounding.
 bool isSpeaking();
 
+// The language of the voice espeak-ng read the last text with ("en-us", "es", "fr-fr"...), as
+// espeak-ng reports it; empty before any text and when speech is unavailable.
+QString lastSpeechVoice();
+
 } // namespace platform

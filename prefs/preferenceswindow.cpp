@@ -1,6 +1,7 @@
 #include "preferenceswindow.h"
 
 #include "coloringwindow.h"
+#include "effects.h"
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -182,7 +183,12 @@ void wPreferences::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void wPreferences::CheckBox1_Action() { bSoundOn = m_sound->isChecked(); }
+void wPreferences::CheckBox1_Action()
+{
+    bSoundOn = m_sound->isChecked();
+    if (!bSoundOn)
+        cancelWaitingPageTurnSound();
+}
 
 void wPreferences::CheckBox2_Action() { bPrintOK = m_printing->isChecked(); }
 

@@ -55,6 +55,9 @@ bool load(const Effect &effect, const platform::FolderItem &folder)
     return true;
 }
 
+// The direction sound the last random turn chained to the random sound.
+platform::Sound::FollowUp g_waitingDirection;
+
 // Plays one effect if sound is on and the effect loaded.
 void play(const std::unique_ptr<platform::Sound> &sound, int volume)
 {
@@ -90,6 +93,7 @@ void playStartUpSound() { play(sndStartProg, 90); }
 
 void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
 {
+    cancelWaitingPageTurnSound();
     if (!bSoundOn)
         return;
     switch (turn) {
@@ -115,5 +119,7 @@ void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
         return;
     }
     direction->setVolume(100);
-    sndRandom->playThen(*direction);
+    g_waitingDirection = sndRandom->playThen(*direction);
 }
+
+void cancelWaitingPageTurnSound() { g_waitingDirection.cancel(); }

@@ -19,5 +19,8 @@ void playStartUpSound();
 // The page buttons' sound, made at the end of their handlers while sound is on: previous and next
 // play their sweep at volume 100; random plays the random sound to its end and then the sweep of
 // the direction the page number moved. Returns at once: the window stays responsive meanwhile.
+// A newer turn cancels the direction sound an earlier random turn still waits to play.
 enum class PageTurn { Previous, Next, Random };
 void playPageTurnSound(PageTurn turn, int oldPage, int newPage);
+// Sound was switched off: a direction sound still waiting for the random sound never comes.
+void cancelWaitingPageTurnSound();

@@ -1,13 +1,17 @@
 #include "app.h"
+#include "audio.h"
+#include "coloringwindow.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "preferenceswindow.h"
+#include "startup.h"
 #include "system.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -146,6 +150,23 @@ private Q_SLOTS:
         bar->choose(QStringLiteral("HelpAbout"));
         bar->choose(QStringLiteral("mHelpWith"));
         QCOMPARE(m_quits, 0);
+    }
+
+    void theAudioIsClosedBeforeTheProgramReturns()
+    {
+        std::string driver;
+        const int status = startProgram(*static_cast<App *>(qApp), [&driver](wColoringPages &) {
+            QTimer::singleShot(0, [&driver] {
+                platform::audio::waitUntilReady(std::chrono::seconds(10));
+                driver = platform::audio::driverName();
+                // Ends the loop without the Quit command, which the tests replace.
+                QCoreApplication::exit(0);
+            });
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(driver, std::string("dummy"));
+        // Closed by the program itself, while its application object is still there.
+        QCOMPARE(platform::audio::driverName(), std::string());
     }
 };
 

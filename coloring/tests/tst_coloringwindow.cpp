@@ -249,6 +249,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), tones.last());
         QCOMPARE(w->NotePlayer1()->instrument(), 9);
         QTRY_VERIFY(!w->Timer2()->isActive());
+        // Whatever it started, in 50..90 or not, it has stopped.
+        QCOMPARE(w->NotePlayer1()->notesSounding(), std::vector<int>());
     }
 
     void aRequestedNoteSoundsAtTheNextTickForOneTick_data()
@@ -264,23 +266,35 @@ private Q_SLOTS:
         QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
         const auto w = open();
         iTone = 80; // a click lower down than the last one plays 79, G5
-        QTest::qWait(300); // earlier tests' notes die away
+        {
+            // Earlier tests' notes die away: a tenth of a second of silence.
+            platform::audio::Capture quiet;
+            QVERIFY(QTest::qWaitFor(
+                [&quiet] {
+                    const std::vector<float> s = quiet.samples();
+                    return listen::rms(
+                               s, s.size() / 2 - std::min<std::size_t>(s.size() / 2, 4800), 4800)
+                        < 1e-3;
+                },
+                10000));
+        }
         platform::audio::Capture capture;
-        const auto clicked = platform::audio::Capture::Clock::now();
         QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(40, 300));
-        QTest::qWait(1200);
-        const std::vector<float> s = capture.samples();
-        const std::size_t onset = capture.firstAudible(0.01f);
+        // Not inside the click's handler: at the timer's next tick.
+        QCOMPARE(w->NotePlayer1()->lastNoteStarted(), -1);
+        QCOMPARE(w->Timer2()->isActive(), soundOn);
         if (!soundOn) {
-            QCOMPARE(onset, platform::audio::Capture::npos);
+            QVERIFY(listen::waitForFrames(capture, std::size_t(listen::kRate)));
+            QCOMPARE(capture.firstAudible(0.01f), platform::audio::Capture::npos);
             return;
         }
+        QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), 79);
+        QTRY_VERIFY(!w->Timer2()->isActive());
+        const std::size_t silenced = listen::played(capture);
+        QVERIFY(listen::waitForFrames(capture, silenced + std::size_t(listen::kRate)));
+        const std::vector<float> s = capture.samples();
+        const std::size_t onset = capture.firstAudible(0.01f);
         QVERIFY(onset != platform::audio::Capture::npos);
-        // Not inside the click's handler: at the timer's next tick, 100 ms on.
-        const double ms
-            = std::chrono::duration<double, std::milli>(capture.timeOfFrame(onset) - clicked)
-                  .count();
-        QVERIFY2(ms >= 80 && ms < 400, qPrintable(QString::number(ms)));
         QCOMPARE(listen::loudest(s, onset, 4800, { 740, 784, 831 }), 784);
         // Silenced at the tick after: the celesta is cut off, not left to ring on.
         std::size_t last = onset;

@@ -1,6 +1,7 @@
 #include "audio.h"
 #include "captions.h"
 #include "fixtures.h"
+#include "speech.h"
 
 #include <QTest>
 
@@ -193,20 +194,53 @@ private Q_SLOTS:
     void clickingTheCaptionReadsItAloud_data()
     {
         QTest::addColumn<bool>("soundOn");
-        QTest::newRow("sound off") << false;
-        QTest::newRow("sound on") << true;
+        QTest::addColumn<QString>("captionLanguage"); // when the window opened
+        QTest::addColumn<QString>(
+            "languageAtClick"); // as the Preferences window left it, still open
+        QTest::addColumn<QString>("voice"); // the language of espeak-ng's voice; empty: silent
+        QTest::newRow("sound off") << false << "English"
+                                   << "English" << QString();
+        QTest::newRow("English") << true << "English"
+                                 << "English"
+                                 << "en-us";
+        QTest::newRow("Spanish") << true << "Spanish"
+                                 << "Spanish"
+                                 << "es";
+        QTest::newRow("French") << true << "French"
+                                << "French"
+                                << "fr-fr";
+        QTest::newRow("Spanish caption, language now English") << true << "Spanish"
+                                                               << "English"
+                                                               << "es";
+        QTest::newRow("English caption, language now French") << true << "English"
+                                                              << "French"
+                                                              << "en-us";
+        QTest::newRow("French caption, language now Spanish") << true << "French"
+                                                              << "Spanish"
+                                                              << "fr-fr";
     }
     void clickingTheCaptionReadsItAloud()
     {
         QFETCH(bool, soundOn);
+        QFETCH(QString, captionLanguage);
+        QFETCH(QString, languageAtClick);
+        QFETCH(QString, voice);
         QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        sLanguage = captionLanguage;
         const auto w = m_session->open();
+        sLanguage = languageAtClick;
         bSoundOn = soundOn;
         platform::audio::Capture capture;
         QTest::mouseClick(w->stCaption(), Qt::LeftButton);
-        QTest::qWait(1500);
-        const std::size_t onset = capture.firstAudible(0.02f);
-        QCOMPARE(onset != platform::audio::Capture::npos, soundOn);
+        if (!soundOn) {
+            QVERIFY(!platform::isSpeaking());
+            return;
+        }
+        QVERIFY(platform::isSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            capture.firstAudible(0.02f) != platform::audio::Capture::npos, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        QCOMPARE(platform::lastSpeechVoice(), voice);
     }
 
     void captionsOutsideTheBookAreEmpty()

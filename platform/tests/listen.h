@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QTest>
 
 #include <cmath>
 #include <cstdint>
@@ -33,13 +34,28 @@ inline double power(
     return a * a + b * b - coefficient * a * b;
 }
 
+// Not a number, which fails every comparison, when the capture does not reach the window's end:
+// a window that was never played is neither silent nor loud.
 inline double rms(const std::vector<float> &s, std::size_t from, std::size_t count)
 {
+    if (count == 0 || from > s.size() / 2 || s.size() / 2 - from < count)
+        return std::nan("");
     double sum = 0.0;
-    std::size_t n = 0;
-    for (std::size_t f = from; f < std::min(s.size() / 2, from + count); ++f, ++n)
+    for (std::size_t f = from; f < from + count; ++f)
         sum += double(s[f * 2]) * s[f * 2] + double(s[f * 2 + 1]) * s[f * 2 + 1];
-    return n ? std::sqrt(sum / double(2 * n)) : 0.0;
+    return std::sqrt(sum / double(2 * count));
+}
+
+// Frames the capture holds so far.
+inline std::size_t played(const platform::audio::Capture &capture)
+{
+    return capture.samples().size() / 2;
+}
+
+// Waits, however long the device takes under load, until the capture holds `frames` frames.
+inline bool waitForFrames(const platform::audio::Capture &capture, std::size_t frames)
+{
+    return QTest::qWaitFor([&] { return played(capture) >= frames; }, 30000);
 }
 
 // Which of `candidates` is loudest in the window.

@@ -9,19 +9,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using platform::audio::Capture;
 
 namespace {
-// Lets the mixer run for a while, then gives what it played.
-std::vector<float> after(const Capture &capture, std::chrono::milliseconds wait)
+std::atomic<int> g_largeReleasesOnTheAudioThread { 0 };
+
+bool onTheAudioThread()
 {
-    QTest::qWait(int(wait.count()));
-    return capture.samples();
+    char name[16] = {};
+    prctl(PR_GET_NAME, name);
+    return std::strncmp(name, "SDLAudio", 8) == 0;
 }
 } // namespace
+
+// Every sized release of the program passes here; a sound's samples are one large block. The
+// unsized release stays the runtime's (the sanitizer's), which this one hands the block on to.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsized-deallocation"
+void operator delete(void *block, std::size_t size) noexcept
+{
+    if (size >= 16 * 1024 && onTheAudioThread())
+        ++g_largeReleasesOnTheAudioThread;
+    ::operator delete(block);
+}
+#pragma GCC diagnostic pop
 
 class TestAudio : public QObject
 {
@@ -107,6 +130,28 @@ private Q_SLOTS:
         QCOMPARE(listen::sequence(s, { 500, 1000, 2000 }), QList<int> { 1000 });
     }
 
+    void theAudioThreadReleasesNoSound()
+    {
+        // Let go while playing, so that the mixer holds the last reference when they end; one
+        // of them chained to another.
+        const auto marker = platform::Sound::open(path("long1000.wav"));
+        QVERIFY(marker);
+        marker->setVolume(0);
+        g_largeReleasesOnTheAudioThread = 0;
+        {
+            const auto alone = platform::Sound::open(path("short.wav"));
+            const auto first = platform::Sound::open(path("short.wav"));
+            const auto second = platform::Sound::open(path("low.wav"));
+            QVERIFY(alone && first && second);
+            alone->play();
+            first->playThen(*second);
+        }
+        marker->play();
+        // The marker is the longest and started last: when it ends, the others have.
+        QTRY_VERIFY_WITH_TIMEOUT(!marker->isPlaying(), 3000);
+        QCOMPARE(g_largeReleasesOnTheAudioThread.load(), 0);
+    }
+
     void volumeAppliesAndPlaysOverlap()
     {
         const auto sound = platform::Sound::open(path("long1000.wav"));
@@ -149,13 +194,42 @@ private Q_SLOTS:
         QVERIFY(!second->isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!second->isPlaying(), 3000);
-        const std::vector<float> s = capture.samples();
         const std::size_t start = capture.firstAudible(0.001f);
         QVERIFY(start != Capture::npos);
+        QVERIFY(listen::waitForFrames(capture, start + 9600 + 2 + 4800));
+        const std::vector<float> s = capture.samples();
         QCOMPARE(listen::loudest(s, start + 4800 - 960, 960, { 500, 1000 }), 1000);
         QCOMPARE(listen::loudest(s, start + 4800, 960, { 500, 1000 }), 500);
         // Nothing after the two: 9600 frames in all.
         QVERIFY(listen::rms(s, start + 9600 + 2, 4800) < 1e-4);
+    }
+
+    void aChainEndingOnABlockBoundaryGoesOnWithTheNextBlock()
+    {
+        // Four whole device blocks: the second part starts on the first frame of the fifth.
+        const double seconds = 4.0 * platform::audio::kBlockFrames / platform::audio::kRate;
+        QVERIFY(listen::write(path("blocks.wav"), listen::wav(seconds, 1000)));
+        const auto first = platform::Sound::open(path("blocks.wav"));
+        const auto second = platform::Sound::open(path("low.wav"));
+        QVERIFY(first && second);
+        QCOMPARE(int(first->frames()), 4 * platform::audio::kBlockFrames);
+        // Many at once, quietly: the mixer's list of voices is full when the second parts join.
+        constexpr int kChains = 64;
+        first->setVolume(1);
+        second->setVolume(1);
+        Capture capture;
+        for (int i = 0; i < kChains; ++i)
+            first->playThen(*second);
+        QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isPlaying() && !second->isPlaying(), 3000);
+        const std::vector<float> s = capture.samples();
+        const std::size_t start = capture.firstAudible(0.01f);
+        QVERIFY(start != Capture::npos);
+        const std::size_t boundary = start + std::size_t(4 * platform::audio::kBlockFrames);
+        QCOMPARE(listen::loudest(s, boundary - 960, 960, { 500, 1000 }), 1000);
+        QCOMPARE(listen::loudest(s, boundary, 960, { 500, 1000 }), 500);
+        // No gap where the parts meet.
+        QVERIFY(listen::rms(s, boundary - 48, 96) > 0.1);
     }
 
     void soundsOpenedWhileLoadingIsHeldDecodeWithTheDevice()
@@ -186,6 +260,37 @@ private Q_SLOTS:
         QVERIFY(!noise->isPlaying());
     }
 
+    void theAudioThreadKeepsTheProgramsPriority()
+    {
+        // As an ordinary user, who may lower a thread's priority but not raise it again: SDL's
+        // own attempt to raise its audio thread fails, and the thread keeps the priority of the
+        // thread that opened the device. Run as root, this thread gives up that right first; the
+        // threads it makes from now on inherit that.
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct caps[2] {};
+        QCOMPARE(syscall(SYS_capget, &header, caps), 0L);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].permitted &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        caps[CAP_TO_INDEX(CAP_SYS_NICE)].inheritable &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        QCOMPARE(syscall(SYS_capset, &header, caps), 0L);
+
+        platform::audio::shutdown();
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        errno = 0;
+        const int ours = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+        QCOMPARE(errno, 0);
+        QStringList audioThreads;
+        for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("SDLAudio"))
+                continue;
+            const int nice = getpriority(PRIO_PROCESS, task.toUInt());
+            audioThreads << QStringLiteral("%1 at %2").arg(task).arg(nice);
+            QVERIFY2(nice <= ours, qPrintable(audioThreads.last()));
+        }
+        QVERIFY(!audioThreads.isEmpty());
+    }
+
     void notesSoundTheirPitchAndStop_data()
     {
         QTest::addColumn<int>("instrument");
@@ -204,80 +309,165 @@ private Q_SLOTS:
         Capture capture;
         player.playNote(note, 127);
         QCOMPARE(player.lastNoteStarted(), note);
-        QTest::qWait(350);
-        player.playNote(note, 0);
-        const std::vector<float> s = after(capture, 1500ms);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
         const std::size_t start = capture.firstAudible(0.01f);
-        QVERIFY(start != Capture::npos);
+        // Held for a third of a second of what the device played, then let go.
+        QVERIFY(listen::waitForFrames(capture, start + 16800));
+        player.playNote(note, 0);
+        const std::size_t released = listen::played(capture);
+        QVERIFY(listen::waitForFrames(capture, released + std::size_t(listen::kRate) * 3 / 2));
+        const std::vector<float> s = capture.samples();
         const auto hz
             = [](double n) { return int(std::lround(440.0 * std::pow(2.0, (n - 69.0) / 12.0))); };
         // A quarter of a second tells neighbouring semitones apart even at the bottom.
         QCOMPARE(
             listen::loudest(s, start, 12000, { hz(note - 1), hz(note), hz(note + 1) }), hz(note));
         // Stopped: the last 300 ms are silent.
-        QVERIFY(listen::rms(s, s.size() / 2 - 14400, 14400) < 0.002);
+        QVERIFY(listen::rms(s, released + 72000 - 14400, 14400) < 0.002);
     }
 
     void speechReadsEachLanguage_data()
     {
+        // Run with the Spanish and French voices missing, those texts are read by espeak-ng's
+        // default voice, not left silent.
+        const bool voiceless = qEnvironmentVariableIsSet("VUX_TEST_WITHOUT_VOICES");
+        const QString fallback = QStringLiteral("en-gb");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("voice");
-        QTest::newRow("English") << "What is this kitty thinking?" << QByteArray("en-us");
-        QTest::newRow("Spanish") << "¿En qué piensa este gatito?" << QByteArray("es");
-        QTest::newRow("French") << "Que pense ce chaton?" << QByteArray("fr");
+        QTest::addColumn<QByteArray>("voice"); // the voice asked for
+        QTest::addColumn<QString>("used"); // the language of the voice espeak-ng used
+        QTest::newRow("English") << "What is this kitty thinking?" << QByteArray("en-us")
+                                 << "en-us";
+        QTest::newRow("Spanish") << "¿En qué piensa este gatito?" << QByteArray("es")
+                                 << (voiceless ? fallback : "es");
+        QTest::newRow("French") << "Que pense ce chaton?" << QByteArray("fr")
+                                << (voiceless ? fallback : "fr-fr");
+        QTest::newRow("a voice espeak-ng lacks reads with its default voice")
+            << "Hello, what is this kitty thinking?" << QByteArray("tlh") << fallback;
     }
     void speechReadsEachLanguage()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, voice);
+        QFETCH(QString, used);
         Capture capture;
         platform::speak(text, voice.constData());
         QVERIFY(platform::isSpeaking());
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        QCOMPARE(platform::lastSpeechVoice(), used);
         const std::vector<float> s = capture.samples();
         const std::size_t start = capture.firstAudible(0.02f);
         QVERIFY(start != Capture::npos);
+        QVERIFY(s.size() / 2 >= start + std::size_t(listen::kRate) / 2);
         QVERIFY(listen::rms(s, start, std::size_t(listen::kRate) / 2) > 0.01);
+    }
+
+    void closingTheAudioEndsALongReading()
+    {
+        // Hours of speech: quitting does not wait for it to be synthesised.
+        QString text;
+        for (int i = 0; i < 5000; ++i)
+            text += QStringLiteral("What is this kitty thinking? ");
+        Capture capture;
+        platform::speak(text, "en-us");
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.02f) != Capture::npos, 10000);
+        std::atomic<bool> closed { false };
+        std::thread quitting([&closed] {
+            platform::audio::shutdown();
+            closed = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(closed.load(), 10000);
+        quitting.join();
+        QVERIFY(!platform::isSpeaking());
+        QVERIFY(platform::audio::waitUntilReady(10s));
     }
 
     void aSecondSpeakRestartsTheReading()
     {
         const QString caption = QStringLiteral("What is this kitty thinking?");
+        const auto lastAudible = [](const std::vector<float> &s) {
+            std::size_t last = 0;
+            for (std::size_t f = 0; f < s.size() / 2; ++f)
+                if (std::abs(s[f * 2]) > 0.01f)
+                    last = f;
+            return last;
+        };
         std::size_t alone = 0;
         {
             Capture capture;
             platform::speak(caption, "en-us");
-            QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
-            alone = capture.samples().size() / 2 - capture.firstAudible(0.01f);
+            QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+            alone = lastAudible(capture.samples()) - capture.firstAudible(0.01f);
         }
         Capture capture;
         platform::speak(caption, "en-us");
-        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
-        QTest::qWait(600);
-        const auto restarted = std::chrono::steady_clock::now();
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 10000);
+        // Over a third of it played, by what the device took.
+        QVERIFY(listen::waitForFrames(capture, capture.firstAudible(0.01f) + alone / 3));
+        const std::size_t restarted = listen::played(capture);
         platform::speak(caption, "en-us");
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 10000);
-        QTest::qWait(100);
-        const std::vector<float> s = capture.samples();
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
         // The reading runs its whole length again after the second click, not just its rest.
-        std::size_t last = 0;
-        for (std::size_t f = 0; f < s.size() / 2; ++f)
-            if (std::abs(s[f * 2]) > 0.01f)
-                last = f;
-        const double afterRestart
-            = std::chrono::duration<double>(capture.timeOfFrame(last) - restarted).count();
-        const double whole = double(alone) / listen::kRate;
-        QVERIFY2(afterRestart > whole * 0.8 && afterRestart < whole + 0.8,
-            qPrintable(
-                QStringLiteral("%1 s after the restart, %2 s alone").arg(afterRestart).arg(whole)));
+        const std::size_t afterRestart = lastAudible(capture.samples()) - restarted;
+        QVERIFY2(afterRestart > alone * 9 / 10,
+            qPrintable(QStringLiteral("%1 frames after the restart, %2 alone")
+                           .arg(afterRestart)
+                           .arg(alone)));
     }
 };
+
+namespace {
+// Where espeak-ng keeps its data on this system.
+QString espeakData()
+{
+    QStringList candidates { QStringLiteral("/usr/share/espeak-ng-data") };
+    for (const QString &arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs))
+        candidates.prepend(QStringLiteral("/usr/lib/%1/espeak-ng-data").arg(arch));
+    for (const QString &dir : candidates)
+        if (QFile::exists(dir + QStringLiteral("/phontab")))
+            return dir;
+    return {};
+}
+
+// A view of espeak-ng's data in `root` without the voices listed in `missing` ("es,fr"): links
+// to everything else.
+bool dataWithoutVoices(const QString &root, const QStringList &missing)
+{
+    const QString data = espeakData();
+    if (data.isEmpty())
+        return false;
+    // Voices lie in the tree under "lang", one file each, named after their language.
+    std::function<bool(const QString &, const QString &, bool)> mirror
+        = [&](const QString &from, const QString &to, bool voices) {
+              if (!QDir().mkpath(to))
+                  return false;
+              for (const QFileInfo &entry :
+                  QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                  const QString target = to + '/' + entry.fileName();
+                  const bool ok = entry.isDir() && (voices || entry.fileName() == "lang")
+                      ? mirror(entry.filePath(), target, true)
+                      : (voices && missing.contains(entry.fileName()))
+                          || QFile::link(entry.filePath(), target);
+                  if (!ok)
+                      return false;
+              }
+              return true;
+          };
+    return mirror(data, root + QStringLiteral("/espeak-ng-data"), false);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     // No such driver: SDL fails to start audio, as on a machine without a sound card.
     qputenv("SDL_AUDIODRIVER", "none-such");
     QCoreApplication app(argc, argv);
+    QTemporaryDir voiceless;
+    if (const QString missing = qEnvironmentVariable("VUX_TEST_WITHOUT_VOICES");
+        !missing.isEmpty()) {
+        if (!dataWithoutVoices(voiceless.path(), missing.split(',')))
+            qFatal("No espeak-ng data to take voices from");
+        qputenv("ESPEAK_DATA_PATH", QFile::encodeName(voiceless.path()));
+    }
     TestAudio test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "captions.h"
 #include "coloringwindow.h"
+#include "effects.h"
 #include "files.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -9,6 +10,7 @@
 #include "system.h"
 
 #include "../../coloring/tests/fixtures.h"
+#include "../../platform/tests/listen.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -400,6 +402,31 @@ private Q_SLOTS:
         // Changes made with the check boxes only are saved too.
         closePreferences();
         QCOMPARE(readBytes(userFile()), QByteArray("0\n1\n0"));
+    }
+
+    void switchingSoundOffSilencesTheWaitingDirectionSound()
+    {
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(2.0, 400)));
+        sndRandom = platform::Sound::open(dir.filePath("random.wav"));
+        sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
+        QVERIFY(sndRandom && sndPageBack);
+        bSoundOn = true;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        platform::audio::Capture capture;
+        playPageTurnSound(PageTurn::Random, 40, 12);
+        QVERIFY(sndRandom->isPlaying());
+        QTest::mouseClick(w->CheckBox1(), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(!bSoundOn);
+        QTRY_VERIFY_WITH_TIMEOUT(!sndRandom->isPlaying(), 3000);
+        // A tenth of a second on, the long page-back sound would still be playing had it started.
+        QVERIFY(listen::waitForFrames(capture, listen::played(capture) + 4800));
+        QVERIFY(!sndPageBack->isPlaying());
+        closePreferences();
+        sndRandom.reset();
+        sndPageBack.reset();
     }
 
     void oneWindowAtATime()

@@ -233,18 +233,108 @@ private Q_SLOTS:
             QVERIFY(sndRandom->isPlaying());
             QVERIFY(!sndPageForward->isPlaying() && !sndPageBack->isPlaying());
         }
-        QTest::qWait(700);
+        // 0.7 s of what the device played: the longest sequence, 0.4 s, and its silence after.
+        QVERIFY(listen::waitForFrames(capture, 33600));
+        const std::size_t start = capture.firstAudible(0.001f);
+        const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
+        if (!heard.isEmpty())
+            QVERIFY(start != Capture::npos
+                && listen::waitForFrames(capture, start + length + 2 + 4800));
         const std::vector<float> s = capture.samples();
         QCOMPARE(listen::sequence(s, { 400, 800, 1600 }), heard);
         if (!heard.isEmpty()) {
             QCOMPARE((heard.last() == 400 ? sndPageBack : sndPageForward)->volume(), 100);
             // One effect after the other without a gap, each as loud as recorded, then nothing.
-            const std::size_t start = capture.firstAudible(0.001f);
-            const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
             for (std::size_t f = start; f + 240 <= start + length; f += 240)
                 QVERIFY2(listen::rms(s, f, 240) > 0.3, qPrintable(QString::number(f - start)));
             QVERIFY(listen::rms(s, start + length + 2, 4800) < 1e-4);
         }
+    }
+
+    void theDirectionSoundFollowsThePresent_data()
+    {
+        QTest::addColumn<bool>("switchSoundOff"); // otherwise a Next turn follows at once
+        QTest::newRow("sound switched off while the random sound plays") << true;
+        QTest::newRow("a newer page turn") << false;
+    }
+    void theDirectionSoundFollowsThePresent()
+    {
+        QFETCH(bool, switchSoundOff);
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
+        QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.05, 800)));
+        QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
+        sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
+        sndPageForward = platform::Sound::open(dir.filePath("forward.wav"));
+        sndRandom = platform::Sound::open(dir.filePath("random.wav"));
+
+        Capture capture;
+        playPageTurnSound(PageTurn::Random, 40, 12);
+        QVERIFY(sndRandom->isPlaying());
+        if (switchSoundOff) {
+            bSoundOn = false;
+            cancelWaitingPageTurnSound();
+        } else {
+            playPageTurnSound(PageTurn::Next, 12, 13);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sndRandom->isPlaying(), 3000);
+        const std::size_t start = capture.firstAudible(0.001f);
+        QVERIFY(start != Capture::npos);
+        const std::size_t randomEnd = start + 12000;
+        QTRY_VERIFY_WITH_TIMEOUT(capture.samples().size() / 2 > randomEnd + 9600, 3000);
+        const std::vector<float> s = capture.samples();
+        QVERIFY(!sndPageBack->isPlaying());
+        QVERIFY(listen::rms(s, randomEnd + 2, 9600) < 1e-4);
+        if (!switchSoundOff)
+            QCOMPARE(listen::loudest(s, start, 2400, { 400, 800 }), 800);
+    }
+
+    void anUnplayableRandomSoundGivesWayToTheDirectionSound_data()
+    {
+        QTest::addColumn<bool>("clickBeforeDecoding");
+        QTest::newRow("click once the sounds are decoded") << false;
+        QTest::newRow("click while the decoding still waits") << true;
+    }
+    void anUnplayableRandomSoundGivesWayToTheDirectionSound()
+    {
+        QFETCH(bool, clickBeforeDecoding);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString real
+            = qEnvironmentVariable("VUX_BUNDLE") + QStringLiteral("/Contents/Resources/");
+        const QString res
+            = dir.filePath(platform::kBundleName) + QStringLiteral("/Contents/Resources");
+        QVERIFY(QDir().mkpath(res));
+        for (const QString &file : kFiles)
+            QVERIFY(file == QLatin1String("eSound.wav")
+                    ? listen::write(res + '/' + file, "RIFF....WAVE and then nothing")
+                    : QFile::copy(real + file, res + '/' + file));
+
+        // As at start-up: the loaders run while the audio waits for the window's first paint, so
+        // the random sound is found unplayable only when it is decoded, after the loaders.
+        platform::audio::shutdown();
+        platform::audio::holdLoading();
+        const platform::FolderItem folder(dir.path());
+        QVERIFY(mLoadStartProgSound(folder) && mLoadPageForwardSound(folder)
+            && mLoadRandomSound(folder) && mLoadPageBackSound(folder));
+        QCOMPARE(loaded(), QStringLiteral("CFED"));
+        if (!clickBeforeDecoding) {
+            platform::audio::releaseLoading();
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        }
+        Capture capture;
+        playPageTurnSound(PageTurn::Random, 40, 12);
+        if (clickBeforeDecoding) {
+            platform::audio::releaseLoading();
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        }
+        QCOMPARE(sndRandom->frames(), std::size_t(0));
+        // The page-back sound, from the first block the device plays after the click.
+        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 3000);
+        QVERIFY2(capture.firstAudible(0.01f) < std::size_t(2 * platform::audio::kBlockFrames),
+            qPrintable(QString::number(capture.firstAudible(0.01f))));
+        QVERIFY(!sndPageForward->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!sndPageBack->isPlaying(), 3000);
     }
 
     void startUpSound()
