@@ -17,7 +17,8 @@ using PrintDialog = std::function<bool(QPrinter &printer)>;
 // Replace the page-setup and print dialogs (for tests); empty handlers restore the real ones.
 void setPrintDialogs(PrintDialog pageSetup, PrintDialog print);
 
-// The standard dialogs speak the interface language: "Spanish", "French", anything else English.
+// The standard dialogs of the next prints speak the interface language: "Spanish", "French",
+// anything else English. Only the dialogs: Qt's texts elsewhere stay English.
 void useDialogLanguage(const QString &language);
 
 // Makes a printer with default settings, shows the page-setup dialog, then the print dialog,
