@@ -71,7 +71,9 @@ wColoringPages::wColoringPages(
 
     createControls();
     g_instance = this;
-    Event_Open();
+    // A failed opening has asked to quit: the window is never shown.
+    if (!Event_Open())
+        return;
     adjustSize();
     platform::centreOnScreen(this);
     show();
@@ -176,7 +178,7 @@ void wColoringPages::createControls()
     connect(m_random, &QPushButton::clicked, this, &wColoringPages::BevelButton1_Action);
 }
 
-void wColoringPages::Event_Open()
+bool wColoringPages::Event_Open()
 {
     bColoringPagesIsOpen = true;
     mMenusLanguageUpdate();
@@ -196,11 +198,13 @@ void wColoringPages::Event_Open()
     cClickedColor = kBlack;
     setSelectedColor(kWhite);
 
-    mLoadPicture();
+    if (!mLoadPicture())
+        return false;
     mSetCaption();
     playStartUpSound();
     tones::attach(&m_notePlayer, &m_timer);
     info::closeSplashWindow();
+    return true;
 }
 
 void wColoringPages::Event_Activate()
@@ -372,7 +376,8 @@ void wColoringPages::turnPage(PageButton button, int oldPage)
 {
     static constexpr PageTurn kTurns[] = { PageTurn::Previous, PageTurn::Next, PageTurn::Random };
     mSetPageTexts();
-    mLoadPicture();
+    if (!mLoadPicture())
+        return;
     mSetCaption();
     if (!mVerifyOrQuit(button))
         return;
@@ -401,16 +406,18 @@ void wColoringPages::Timer2_Action()
     m_timer.stop();
 }
 
-void wColoringPages::mLoadPicture()
+bool wColoringPages::mLoadPicture()
 {
     sFileName = pages::pageName(iPageNumber);
     const pages::PageImage *image = m_library->picture(iPageNumber);
     if (!pages::drawWorkingPicture(p, image)) {
+        m_canvas->setBackdrop(nullptr);
         platform::messageBox(QStringLiteral("New Picture Failed. [104]"));
         platform::quitApplication();
-        return;
+        return false;
     }
     m_canvas->setBackdrop(&p);
+    return true;
 }
 
 bool wColoringPages::mVerify()
