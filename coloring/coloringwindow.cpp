@@ -29,6 +29,8 @@ wColoringPages *g_instance = nullptr;
 
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xffffff;
+// The window has no background colour of its own: the light grey of a plain window.
+constexpr QRgb kWindowGrey = 0xefefef;
 
 constexpr std::array<int, wColoringPages::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160,
     191, 222, 253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
@@ -59,6 +61,8 @@ wColoringPages::wColoringPages(
         bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
     }
 
+    // The page's frame and labels are black on the light grey of the window, on any desktop.
+    platform::setWindowColours(this, QColor::fromRgb(kWindowGrey));
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setFixedSize(kContentWidth, kContentHeight);

@@ -137,6 +137,22 @@ BevelButton::BevelButton(QWidget *parent)
     setAutoDefault(false);
 }
 
+void setWindowColours(QWidget *window, QColor background)
+{
+    // Every role set, so that none is left to the theme: a dark theme's light text would
+    // otherwise vanish on white.
+    QPalette colours(QColor(0xef, 0xef, 0xef), background);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        colours.setColor(group, QPalette::WindowText, Qt::black);
+        colours.setColor(group, QPalette::Text, Qt::black);
+        colours.setColor(group, QPalette::ButtonText, Qt::black);
+        colours.setColor(group, QPalette::Base, Qt::white);
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
+}
+
 QFont designFont(const QString &family, int pixelSize)
 {
     QFont font(family);
