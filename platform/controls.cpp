@@ -139,16 +139,20 @@ BevelButton::BevelButton(QWidget *parent)
 
 void setWindowColours(QWidget *window, QColor background)
 {
-    // Every role set, so that none is left to the theme: a dark theme's light text would
-    // otherwise vanish on white.
-    QPalette colours(QColor(0xef, 0xef, 0xef), background);
+    // Each role a control of ours draws with, so that none is left to the theme: a dark theme's
+    // light text would otherwise vanish on white.
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, background);
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Button, QColor(0xef, 0xef, 0xef));
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         colours.setColor(group, QPalette::WindowText, Qt::black);
         colours.setColor(group, QPalette::Text, Qt::black);
         colours.setColor(group, QPalette::ButtonText, Qt::black);
-        colours.setColor(group, QPalette::Base, Qt::white);
     }
-    colours.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+    for (const QPalette::ColorRole role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        colours.setColor(QPalette::Disabled, role, Qt::darkGray);
     window->setPalette(colours);
     window->setAutoFillBackground(true);
 }

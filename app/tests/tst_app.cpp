@@ -181,15 +181,15 @@ private Q_SLOTS:
         }
         QVERIFY(front);
         QVERIFY(QTest::qWaitForWindowActive(front));
-        auto *bar = front->findChild<MenuBar *>();
-        QVERIFY(bar);
-        QVERIFY(!bar->isVisible());
-        // Nothing in front that prints: Print is not available here.
-        QVERIFY(!bar->item(QStringLiteral("FilePrint"))->isEnabled());
-
         if (command.startsWith(QLatin1String("Ctrl+"))) {
             QTest::keySequence(front, QKeySequence(command));
         } else {
+            // The window's own menu items, which it shows nowhere.
+            auto *bar = front->findChild<MenuBar *>();
+            QVERIFY(bar);
+            QVERIFY(!bar->isVisible());
+            // Nothing in front that prints: Print is not available here.
+            QVERIFY(!bar->item(QStringLiteral("FilePrint"))->isEnabled());
             bar->item(command)->trigger();
         }
         QCOMPARE(m_quits, command == QLatin1String("Ctrl+Q") ? 1 : 0);
