@@ -32,6 +32,8 @@ wColoringPages *g_instance = nullptr;
 
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xffffff;
+// The window has no background colour of its own: the light grey of a plain window.
+constexpr QRgb kWindowGrey = 0xefefef;
 
 constexpr std::array<int, palette::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160, 191, 222,
     253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
@@ -62,6 +64,8 @@ wColoringPages::wColoringPages(
         bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
     }
 
+    // The page's frame and labels are black on the light grey of the window, on any desktop.
+    platform::setWindowColours(this, QColor::fromRgb(kWindowGrey));
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setFixedSize(kContentWidth, kContentHeight);
@@ -74,7 +78,9 @@ wColoringPages::wColoringPages(
 
     createControls();
     g_instance = this;
-    Event_Open();
+    // A failed opening has asked to quit: the window is never shown.
+    if (!Event_Open())
+        return;
     adjustSize();
     platform::centreOnScreen(this);
     show();
@@ -179,7 +185,7 @@ void wColoringPages::createControls()
     connect(m_random, &QPushButton::clicked, this, &wColoringPages::BevelButton1_Action);
 }
 
-void wColoringPages::Event_Open()
+bool wColoringPages::Event_Open()
 {
     bColoringPagesIsOpen = true;
     mMenusLanguageUpdate();
@@ -199,11 +205,13 @@ void wColoringPages::Event_Open()
     cClickedColor = kBlack;
     setSelectedColor(kWhite);
 
-    mLoadPicture();
+    if (!mLoadPicture())
+        return false;
     mSetCaption();
     playStartUpSound();
     tones::attach(&m_notePlayer, &m_timer);
     info::openAndCloseSplashWindow();
+    return true;
 }
 
 void wColoringPages::Event_Activate()
@@ -375,7 +383,8 @@ void wColoringPages::turnPage(PageButton button, int oldPage)
 {
     static constexpr PageTurn kTurns[] = { PageTurn::Previous, PageTurn::Next, PageTurn::Random };
     mSetPageTexts();
-    mLoadPicture();
+    if (!mLoadPicture())
+        return;
     mSetCaption();
     if (!mVerifyOrQuit(button))
         return;
@@ -408,16 +417,18 @@ void wColoringPages::Timer2_Action()
     m_timer.stop();
 }
 
-void wColoringPages::mLoadPicture()
+bool wColoringPages::mLoadPicture()
 {
     sFileName = pages::pageName(iPageNumber);
     const pages::PageImage *image = m_library->picture(iPageNumber);
     if (!pages::drawWorkingPicture(p, image)) {
+        m_canvas->setBackdrop(nullptr);
         platform::messageBox(QStringLiteral("New Picture Failed. [104]"));
         platform::quitApplication();
-        return;
+        return false;
     }
     m_canvas->setBackdrop(&p);
+    return true;
 }
 
 bool wColoringPages::mVerify()

@@ -77,7 +77,8 @@ public:
     // A key typed in the window; every key counts as handled.
     bool Event_KeyDown(const QString &key);
 
-    void Event_Open();
+    // False when a failure ended the opening (it has been reported and the program quits).
+    bool Event_Open();
     void Event_Activate();
     void Event_Close();
     // Print is enabled whenever this window is in front, whether or not printing is enabled.
@@ -86,7 +87,8 @@ public:
     bool _FilePrint_Action();
 
     // Methods.
-    void mLoadPicture();
+    // False when the working picture could not be made: reported, and the program quits.
+    bool mLoadPicture();
     bool mVerify();
     bool mCheckPixel(int x, int y, char expected) const;
 

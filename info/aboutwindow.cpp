@@ -1,5 +1,6 @@
 #include "aboutwindow.h"
 
+#include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
 #include "system.h"
@@ -26,15 +27,6 @@ constexpr char kNotice[] = "© 2024 the VUX Coloring Book developers. GNU GPL v3
 
 wAbout *g_about = nullptr;
 wSplash *g_splash = nullptr;
-
-void paintWhite(QWidget *window)
-{
-    window->setAutoFillBackground(true);
-    QPalette white = window->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    window->setPalette(white);
-}
 
 platform::Canvas *pictureCanvas(
     QWidget *parent, const char *name, QRect geometry, const QImage *picture)
@@ -100,7 +92,9 @@ wAbout::wAbout()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(kWidth, kHeight);
-    paintWhite(this);
+    platform::setWindowColours(this, Qt::white);
+    // The commands work from here as from every window; this one enables nothing of its own.
+    addHiddenMenuBar(this);
 
     auto *bar = new EdgeBar(this);
     bar->setObjectName(QStringLiteral("Rectangle1"));
@@ -169,7 +163,7 @@ wSplash::wSplash()
     setObjectName(QStringLiteral("wSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    paintWhite(this);
+    platform::setWindowColours(this, Qt::white);
     // The logo is read when the splash first paints: a splash that is closed unseen, as at
     // start-up, costs no picture decoding.
     m_logo = pictureCanvas(this, "Canvas1", QRect(0, 1, 361, 100), nullptr);

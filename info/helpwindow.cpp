@@ -73,6 +73,7 @@ wHelp::wHelp()
     setObjectName(QStringLiteral("wHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
+    platform::setWindowColours(this, Qt::white);
     MenuBar *bar = newMenuBar();
     bar->addMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
     bar->setEnableMenuItems([this] { Event_EnableMenuItems(); });
@@ -81,10 +82,6 @@ wHelp::wHelp()
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setFixedSize(kWidth, kHeight);
-    m_content->setAutoFillBackground(true);
-    QPalette white = m_content->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_content->setPalette(white);
     setCentralWidget(m_content);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -97,10 +94,6 @@ wHelp::wHelp()
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette page = m_text->palette();
-    page.setColor(QPalette::Base, Qt::white);
-    page.setColor(QPalette::Text, Qt::black);
-    m_text->setPalette(page);
 
     m_link = link(m_content, "StaticText1", QRect(201, 473, 493, 20), QColor(0xff, 0x00, 0x00),
         Qt::AlignHCenter);

@@ -124,11 +124,7 @@ HintWindow::HintWindow(Hint hint)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
+    platform::setWindowColours(this, Qt::white);
 
     m_canvas = new platform::Canvas(this);
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
@@ -152,13 +148,8 @@ HintWindow::HintWindow(Hint hint)
 
     // A box has no room for a menu bar, but the commands' shortcuts work here as in every
     // window: "Ctrl+H for more info" must open the help. Quit is the one item it enables.
-    auto *bar = newMenuBar(this);
-    bar->hide();
-    bar->setEnableMenuItems([bar] { bar->item(QStringLiteral("FileQuit"))->setEnabled(true); });
-    bar->updateEnabling();
-    for (const char *item :
-        { "FilePrint", "FileQuit", "HelpAbout", "EditPreferences", "mHelpWith" })
-        addAction(bar->item(QLatin1String(item)));
+    addHiddenMenuBar(
+        this, [](MenuBar &bar) { bar.item(QStringLiteral("FileQuit"))->setEnabled(true); });
 }
 
 HintWindow::~HintWindow()

@@ -155,6 +155,20 @@ MenuBar *newMenuBar(QWidget *parent)
     return bar;
 }
 
+MenuBar *addHiddenMenuBar(QWidget *window, std::function<void(MenuBar &)> enable)
+{
+    auto *bar = newMenuBar(window);
+    bar->hide();
+    if (enable)
+        bar->setEnableMenuItems([bar, enable = std::move(enable)] { enable(*bar); });
+    // No menu of it ever shows to ask for the enabling: what the window enables holds throughout.
+    bar->updateEnabling();
+    for (const Entry &e : kEntries)
+        if (e.kind != Kind::Menu)
+            window->addAction(bar->item(QLatin1String(e.name)));
+    return bar;
+}
+
 void mMenusLanguageUpdate()
 {
     // Only a language's own name selects its column.

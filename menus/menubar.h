@@ -51,6 +51,10 @@ private:
 // design-time texts for the first one).
 MenuBar *newMenuBar(QWidget *parent = nullptr);
 
+// For a window with no room for a menu bar: a hidden bar of its own, whose items the window
+// answers from the keyboard as every window does. `enable` is the window's enabling step, if any.
+MenuBar *addHiddenMenuBar(QWidget *window, std::function<void(MenuBar &)> enable = {});
+
 // Puts the texts of every menu bar into the language sLanguage names. A name other than
 // "English", "Spanish" and "French" changes nothing. Shortcuts never change.
 void mMenusLanguageUpdate();

@@ -137,6 +137,26 @@ BevelButton::BevelButton(QWidget *parent)
     setAutoDefault(false);
 }
 
+void setWindowColours(QWidget *window, QColor background)
+{
+    // Each role a control of ours draws with, so that none is left to the theme: a dark theme's
+    // light text would otherwise vanish on white.
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, background);
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Button, QColor(0xef, 0xef, 0xef));
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        colours.setColor(group, QPalette::WindowText, Qt::black);
+        colours.setColor(group, QPalette::Text, Qt::black);
+        colours.setColor(group, QPalette::ButtonText, Qt::black);
+    }
+    for (const QPalette::ColorRole role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        colours.setColor(QPalette::Disabled, role, Qt::darkGray);
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
+}
+
 QFont designFont(const QString &family, int pixelSize)
 {
     QFont font(family);

@@ -90,6 +90,11 @@ public:
     explicit BevelButton(QWidget *parent = nullptr);
 };
 
+// The colours a window's design gives, whatever the desktop's theme: black text on `background`,
+// and white text fields and light button faces, on which black text reads. Every control in the
+// window takes them, except where a control sets a colour of its own (a red link).
+void setWindowColours(QWidget *window, QColor background);
+
 // Font of a design size in screen pixels.
 QFont designFont(const QString &family, int pixelSize);
 

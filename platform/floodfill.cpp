@@ -10,8 +10,16 @@
 
 namespace platform {
 
+namespace {
+PictureMaker g_pictureMaker;
+} // namespace
+
+void setPictureMaker(PictureMaker maker) { g_pictureMaker = std::move(maker); }
+
 QImage newPicture(int width, int height)
 {
+    if (g_pictureMaker)
+        return g_pictureMaker(width, height);
     constexpr std::size_t kHugePage = 2 * 1024 * 1024;
     constexpr int kMaxSide = 16384;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)

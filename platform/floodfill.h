@@ -3,6 +3,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace platform {
 
 // A 32-bit picture of the given size, its pixels not yet set; a null picture when it cannot be
@@ -10,6 +12,11 @@ namespace platform {
 // then costs one page fault when first drawn instead of several hundred, a good share of the
 // time to the window's first paint on some machines.
 QImage newPicture(int width, int height);
+
+// Where newPicture gets its pictures: a test gives one that fails, to see what running out of
+// memory does. An empty maker restores the real one.
+using PictureMaker = std::function<QImage(int width, int height)>;
+void setPictureMaker(PictureMaker maker);
 
 // Colour of pixel (x, y) as 0xRRGGBB. Points outside the picture read as black, the colour of
 // an outline, so that a click beside the page never fills anything.

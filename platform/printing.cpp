@@ -9,16 +9,39 @@
 #include <QPrinter>
 #include <QTranslator>
 
-#include <memory>
-
 namespace platform {
 
 namespace {
 
 PrintDialog g_pageSetup;
 PrintDialog g_print;
-std::unique_ptr<QTranslator> g_translator;
-QString g_translatorLanguage;
+QString g_dialogLocale; // empty: English, Qt's own texts
+
+// Qt's translations for the dialogs, installed only while they are up: every other text of the
+// program that Qt draws (the buttons of its message boxes) stays English.
+class DialogTranslation
+{
+public:
+    DialogTranslation()
+    {
+        if (g_dialogLocale.isEmpty())
+            return;
+        if (m_translator.load(QStringLiteral("qtbase_") + g_dialogLocale,
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_installed = QCoreApplication::installTranslator(&m_translator);
+    }
+    ~DialogTranslation()
+    {
+        if (m_installed)
+            QCoreApplication::removeTranslator(&m_translator);
+    }
+    DialogTranslation(const DialogTranslation &) = delete;
+    DialogTranslation &operator=(const DialogTranslation &) = delete;
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+};
 
 bool realPageSetup(QPrinter &printer)
 {
@@ -44,34 +67,20 @@ void setPrintDialogs(PrintDialog pageSetup, PrintDialog print)
     g_print = std::move(print);
 }
 
-void useDialogLanguage(const QString &locale)
-{
-    if (locale == g_translatorLanguage && (g_translator || locale.isEmpty()))
-        return;
-    if (g_translator) {
-        QCoreApplication::removeTranslator(g_translator.get());
-        g_translator.reset();
-    }
-    g_translatorLanguage = locale;
-    if (locale.isEmpty())
-        return;
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral("qtbase_") + locale,
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator.get());
-        g_translator = std::move(translator);
-    }
-}
+void useDialogLanguage(const QString &locale) { g_dialogLocale = locale; }
 
 bool printPicture(const QImage &picture, const QRect &source, const QRect &target)
 {
     QPrinter printer;
-    const PrintDialog pageSetup = g_pageSetup ? g_pageSetup : PrintDialog(realPageSetup);
-    if (!pageSetup(printer))
-        return false;
-    const PrintDialog print = g_print ? g_print : PrintDialog(realPrint);
-    if (!print(printer))
-        return false;
+    {
+        const DialogTranslation translation;
+        const PrintDialog pageSetup = g_pageSetup ? g_pageSetup : PrintDialog(realPageSetup);
+        if (!pageSetup(printer))
+            return false;
+        const PrintDialog print = g_print ? g_print : PrintDialog(realPrint);
+        if (!print(printer))
+            return false;
+    }
 
     QPainter painter;
     if (!painter.begin(&printer))

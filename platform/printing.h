@@ -17,7 +17,8 @@ using PrintDialog = std::function<bool(QPrinter &printer)>;
 // Replace the page-setup and print dialogs (for tests); empty handlers restore the real ones.
 void setPrintDialogs(PrintDialog pageSetup, PrintDialog print);
 
-// The standard dialogs speak the language of that Qt locale name; empty for Qt's own English.
+// The standard dialogs of the next prints speak the language of that Qt locale name; empty for
+// Qt's own English. Only the dialogs: Qt's texts elsewhere stay English.
 void useDialogLanguage(const QString &locale);
 
 // Makes a printer with default settings, shows the page-setup dialog, then the print dialog,

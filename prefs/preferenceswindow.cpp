@@ -69,11 +69,10 @@ wPreferences::wPreferences()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(kWidth, kHeight);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    platform::setWindowColours(this, Qt::white);
 
+    // The commands work from here as from every window; this one enables nothing of its own.
+    addHiddenMenuBar(this);
     createControls();
     Event_Open();
     platform::centreOnScreen(this);

@@ -1,6 +1,9 @@
+#include "aboutwindow.h"
 #include "app.h"
 #include "audio.h"
 #include "coloringwindow.h"
+#include "helpwindow.h"
+#include "hintwindows.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "preferenceswindow.h"
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -64,13 +68,18 @@ private Q_SLOTS:
         QFile::remove(m_config.filePath(QStringLiteral("user/VUXCB1Pref")));
     }
 
+    // First of the cases, while the globals are as the program starts: iTone and bPrintWinOpen
+    // keep what they start with, and everything else the open step sets is set away from its
+    // start value beforehand.
     void startValues()
     {
-        bPrintWinOpen = false;
-        iTone = 0;
         bSoundOn = false;
         bPrintOK = true;
+        bPlay = true;
         bColoringPagesIsOpen = true;
+        bCurrColorWinOpen = bDarkerWinOpen = bLighterCWinOpen = true;
+        iInstrument = 0;
+        sLanguage = QStringLiteral("French");
         static_cast<App *>(qApp)->Event_Open();
         QCOMPARE(sTheFont, QStringLiteral("Geneva"));
         QCOMPARE(iTheFontSize, 12);
@@ -167,6 +176,134 @@ private Q_SLOTS:
         QCOMPARE(driver, std::string("dummy"));
         // Closed by the program itself, while its application object is still there.
         QCOMPARE(platform::audio::driverName(), std::string());
+    }
+
+    // Part of every window's menus: the commands work whichever window is in front, also those
+    // with no menu bar to show.
+    void commandsFromWindowsWithoutAMenuBar_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("command"); // a shortcut, or an item chosen
+        for (const char *window : { "wAbout", "wPreferences" })
+            for (const char *command : { "Ctrl+Q", "Ctrl+H", "HelpAbout", "EditPreferences" })
+                QTest::addRow("%s, %s", window, command) << window << command;
+    }
+    void commandsFromWindowsWithoutAMenuBar()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, command);
+        QApplication::closeAllWindows(); // what earlier cases left open
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *front = nullptr;
+        if (window == QLatin1String("wAbout")) {
+            info::showAboutWindow();
+            front = info::wAbout::instance();
+        } else {
+            front = wPreferences::showWindow();
+        }
+        QVERIFY(front);
+        QVERIFY(QTest::qWaitForWindowActive(front));
+        if (command.startsWith(QLatin1String("Ctrl+"))) {
+            QTest::keySequence(front, QKeySequence(command));
+        } else {
+            // The window's own menu items, which it shows nowhere.
+            auto *bar = front->findChild<MenuBar *>();
+            QVERIFY(bar);
+            QVERIFY(!bar->isVisible());
+            // Nothing in front that prints: Print is not available here.
+            QVERIFY(!bar->item(QStringLiteral("FilePrint"))->isEnabled());
+            bar->item(command)->trigger();
+        }
+        QCOMPARE(m_quits, command == QLatin1String("Ctrl+Q") ? 1 : 0);
+        QCOMPARE(bool(info::wHelp::instance()), command == QLatin1String("Ctrl+H"));
+        QCOMPARE(bool(info::wAbout::instance()),
+            window == QLatin1String("wAbout") || command == QLatin1String("HelpAbout"));
+        QCOMPARE(bool(wPreferences::instance()),
+            window == QLatin1String("wPreferences") || command == QLatin1String("EditPreferences"));
+
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!info::wAbout::instance() && !wPreferences::instance() && !info::wHelp::instance());
+    }
+
+    // Under a dark desktop theme the windows keep the colours of their design: the theme's light
+    // text would vanish on their white, and dark grounds would swallow their black text.
+    void coloursHoldOnADarkTheme_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : { "wColoringPages", "wPreferences", "wAbout", "wHelp", "hint" })
+            QTest::newRow(window) << window;
+    }
+    void coloursHoldOnADarkTheme()
+    {
+        QFETCH(QString, window);
+        bSoundOn = false;
+        const QPalette before = QApplication::palette();
+        const QColor dark(0x40, 0x40, 0x40);
+        QApplication::setPalette(QPalette(dark, dark)); // white text on dark grey
+        const QColor black(Qt::black), white(Qt::white), red(0xff, 0, 0), blue(0, 0, 0xff);
+        std::unique_ptr<wColoringPages> colouring;
+        QWidget *w = nullptr;
+        QList<std::pair<QString, QColor>> texts;
+        QPoint ground; // a point of open ground in the window
+        if (window == QLatin1String("wColoringPages")) {
+            colouring = std::make_unique<wColoringPages>();
+            w = colouring.get();
+            texts = { { "stPage", black }, { "stCaption", black }, { "StaticText1", black },
+                { "StaticText2", black }, { "bbPrevious", black }, { "bbNext", black },
+                { "BevelButton1", black } };
+            ground = QPoint(w->width() - 8, w->height() - 3);
+        } else if (window == QLatin1String("wPreferences")) {
+            w = wPreferences::showWindow();
+            texts = { { "CheckBox1", black }, { "CheckBox2", black }, { "gbLanguage", black },
+                { "rbEnglish", black }, { "rbSpanish", black }, { "rbFrench", black } };
+            ground = QPoint(312, 230);
+        } else if (window == QLatin1String("wAbout")) {
+            info::showAboutWindow();
+            w = info::wAbout::instance();
+            texts = { { "StaticText2", black }, { "stDevelopedBy", black },
+                { "stillustrators", black }, { "StaticText3", black }, { "StaticText4", red } };
+            ground = QPoint(470, 20);
+        } else if (window == QLatin1String("wHelp")) {
+            info::showHelpWindow();
+            w = info::wHelp::instance();
+            texts = { { "EditField1", black }, { "StaticText1", red }, { "StaticText2", blue },
+                { "StaticText9", blue } };
+            ground = w->findChild<QWidget *>(QStringLiteral("content"))->mapTo(w, QPoint(100, 480));
+        } else {
+            info::showHint(info::Hint::Darker);
+            w = info::hintWindow(info::Hint::Darker);
+            texts = { { "StaticText1", black }, { "PushButton1", black } };
+            ground = QPoint(300, 110);
+        }
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QImage shot = w->grab().toImage();
+        for (const auto &[name, colour] : texts) {
+            const QWidget *control = w->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            QCOMPARE(control->palette().color(control->foregroundRole()), colour);
+            if (colour != black)
+                continue;
+            // And drawn so: the darkest pixel of the control is black or nearly.
+            const QRect area(control->mapTo(w, QPoint(0, 0)), control->size());
+            int darkest = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+            QVERIFY2(darkest < 48, qPrintable(name));
+        }
+        // The ground: white as designed, and the colouring window's own light grey.
+        const QRgb groundColour = shot.pixel(ground) & 0xffffffu;
+        if (window == QLatin1String("wColoringPages"))
+            QVERIFY2(qGray(groundColour) > 200, qPrintable(QString::number(groundColour, 16)));
+        else
+            QCOMPARE(groundColour, 0xffffffu);
+
+        QApplication::setPalette(before);
+        if (!colouring)
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

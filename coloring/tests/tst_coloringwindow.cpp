@@ -1,5 +1,7 @@
+#include "aboutwindow.h"
 #include "coloringwindow.h"
 #include "fixtures.h"
+#include "floodfill.h"
 #include "listen.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
@@ -15,6 +17,21 @@ using namespace mGlobals;
 
 namespace {
 QRgb at(const QImage &p, QPoint point) { return p.pixel(point) & 0xffffffu; }
+
+// The names of the windows asked to close, in order.
+class CloseWatcher : public QObject
+{
+public:
+    QStringList closed;
+    CloseWatcher() { qApp->installEventFilter(this); }
+    ~CloseWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched->isWidgetType())
+            closed << watched->objectName();
+        return false;
+    }
+};
 } // namespace
 
 class TestColoringWindow : public QObject
@@ -131,7 +148,12 @@ private Q_SLOTS:
     void opensOnPageOne()
     {
         bColoringPagesIsOpen = false;
+        CloseWatcher watcher;
         const auto w = open();
+        // The splash was made and closed by the opening, and nothing of it is left.
+        QCOMPARE(watcher.closed, QStringList { "wSplash" });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!info::wSplash::instance());
         QVERIFY(bColoringPagesIsOpen);
         QCOMPARE(wColoringPages::instance(), w.get());
         QCOMPARE(w->iPageNumber, 1);
@@ -389,6 +411,58 @@ private Q_SLOTS:
         QVERIFY(!w->mVerifyOrQuit(wColoringPages::PageButton(button)));
         QCOMPARE(m_session->messages, messages);
         QCOMPARE(m_session->quits, 1);
+    }
+
+    // The report ends what it interrupts: no further step, no second report, nothing heard.
+    void aPictureThatCannotBeMadeEndsTheOpening()
+    {
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("start.wav"), listen::wav(0.5, 800)));
+        sndStartProg = platform::Sound::open(dir.filePath("start.wav"));
+        platform::setPictureMaker([](int, int) { return QImage(); });
+        const auto w = m_session->open();
+        platform::setPictureMaker({});
+        QCOMPARE(m_session->messages, QStringList { "New Picture Failed. [104]" });
+        QCOMPARE(m_session->quits, 1);
+        QCOMPARE(w->stCaption()->text(), QString());
+        QVERIFY(!sndStartProg->isPlaying());
+        QVERIFY(!w->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!w->isVisible());
+        sndStartProg.reset();
+    }
+
+    void aPictureThatCannotBeMadeEndsThePageTurn_data()
+    {
+        QTest::addColumn<int>("button"); // 0 previous, 1 next, 2 random
+        QTest::newRow("previous") << 0;
+        QTest::newRow("next") << 1;
+        QTest::newRow("random") << 2;
+    }
+    void aPictureThatCannotBeMadeEndsThePageTurn()
+    {
+        QFETCH(int, button);
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("turn.wav"), listen::wav(0.5, 800)));
+        for (auto *sound : { &sndPageBack, &sndPageForward, &sndRandom })
+            *sound = platform::Sound::open(dir.filePath("turn.wav"));
+        const auto w = open();
+        const QString caption = w->stCaption()->text();
+        iInstrument = 0;
+        // A page turn draws over the picture it has; only one shared elsewhere is made anew.
+        const QImage shared = w->p;
+        platform::setPictureMaker([](int, int) { return QImage(); });
+        QAbstractButton *buttons[] = { w->bbPrevious(), w->bbNext(), w->BevelButton1() };
+        QTest::mouseClick(buttons[button], Qt::LeftButton);
+        platform::setPictureMaker({});
+        QCOMPARE(m_session->messages, QStringList { "New Picture Failed. [104]" });
+        QCOMPARE(m_session->quits, 1);
+        QCOMPARE(w->stCaption()->text(), caption);
+        QCOMPARE(iInstrument, 0);
+        for (auto *sound : { &sndPageBack, &sndPageForward, &sndRandom }) {
+            QVERIFY(!(*sound)->isPlaying());
+            sound->reset();
+        }
     }
 
     void closesOnlyWhenQuitting()

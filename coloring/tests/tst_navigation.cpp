@@ -1,8 +1,10 @@
 #include "audio.h"
 #include "captions.h"
 #include "fixtures.h"
+#include "listen.h"
 #include "speech.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <set>
@@ -62,6 +64,7 @@ private Q_SLOTS:
         sLanguage = language;
         const auto w = m_session->open();
         w->iPageNumber = from;
+        iInstrument = 0; // the turn sets it anew
         click(*w, button);
         QCOMPARE(w->iPageNumber, to);
         QCOMPARE(w->sFileName, QStringLiteral("Picture%1").arg(to));
@@ -90,6 +93,55 @@ private Q_SLOTS:
         QCOMPARE(int(reached.size()), 99);
         QCOMPARE(*reached.begin(), 1);
         QCOMPARE(*reached.rbegin(), 100);
+    }
+
+    // Through the button, with sound on: the random sound, then the sweep of the direction the
+    // page number moved.
+    void randomPlaysItsSoundThenTheDirection_data()
+    {
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("heard"); // back 400 Hz, forward 800 Hz, random 1600 Hz
+        QTest::newRow("40 to 12: back") << 12 << QList<int> { 1600, 400 };
+        QTest::newRow("40 to 77: forward") << 77 << QList<int> { 1600, 800 };
+    }
+    void randomPlaysItsSoundThenTheDirection()
+    {
+        QFETCH(int, to);
+        QFETCH(QList<int>, heard);
+        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
+        QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.15, 800)));
+        QVERIFY(listen::write(dir.filePath("random.wav"), listen::wav(0.25, 1600)));
+        sndPageBack = platform::Sound::open(dir.filePath("back.wav"));
+        sndPageForward = platform::Sound::open(dir.filePath("forward.wav"));
+        sndRandom = platform::Sound::open(dir.filePath("random.wav"));
+        // Every page but the one wanted fails its check, and a turn that fails its check ends
+        // before any sound: the presses that land elsewhere are silent.
+        pagechecks::Table table;
+        for (int n = 1; n <= 100; ++n)
+            table.push_back({ n, {} });
+        for (auto &entry : table)
+            if (entry.page != to)
+                entry.points = { { 0, 0, 'b' } };
+        m_session->table = table;
+        const auto w = m_session->open();
+        bSoundOn = true;
+        platform::audio::Capture capture;
+        for (int presses = 0; presses < 5000 && w->iPageNumber != to; ++presses) {
+            w->iPageNumber = 40;
+            m_session->messages.clear();
+            click(*w, 2);
+        }
+        QCOMPARE(w->iPageNumber, to);
+        QVERIFY(m_session->messages.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            listen::sequence(capture.samples(), { 400, 800, 1600 }), heard, 10000);
+        QTRY_VERIFY(
+            !sndRandom->isPlaying() && !sndPageBack->isPlaying() && !sndPageForward->isPlaying());
+        QCOMPARE(listen::sequence(capture.samples(), { 400, 800, 1600 }), heard);
+        for (auto *sound : { &sndPageBack, &sndPageForward, &sndRandom })
+            sound->reset();
     }
 
     void turningDiscardsTheColouringButKeepsColourAndNote()

@@ -78,27 +78,35 @@ private Q_SLOTS:
     void damagedPageFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QImage>("shown"); // the working picture; null when the file is unreadable
         const QByteArray good = bmpBytes(fixtures::page().convertToFormat(QImage::Format_Mono));
-        QImage header(100000, 100000, QImage::Format_Mono);
-        QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("not an image") << QByteArray("Once upon a time there was a cat.\n") << false;
-        QTest::newRow("truncated") << good.left(good.size() / 2) << false;
-        QTest::newRow("one byte short") << good.left(good.size() - 1) << false;
-        QTest::newRow("header only") << good.left(62) << false;
-        QTest::newRow("smaller page") << bmpBytes(QImage(400, 300, QImage::Format_Mono)) << true;
+        // A black quarter page: shown at the top left, white ground around it.
+        QImage quarter(400, 300, QImage::Format_RGB32);
+        quarter.fill(Qt::black);
+        QImage quarterShown(800, 600, QImage::Format_RGB32);
+        quarterShown.fill(Qt::white);
+        QPainter(&quarterShown).drawImage(0, 0, quarter);
+        QTest::newRow("empty file") << QByteArray() << QImage();
+        QTest::newRow("not an image")
+            << QByteArray("Once upon a time there was a cat.\n") << QImage();
+        QTest::newRow("truncated") << good.left(good.size() / 2) << QImage();
+        QTest::newRow("one byte short") << good.left(good.size() - 1) << QImage();
+        QTest::newRow("header only") << good.left(62) << QImage();
+        QTest::newRow("smaller page")
+            << bmpBytes(quarter.convertToFormat(QImage::Format_Mono)) << quarterShown;
         QTest::newRow("garbage after BM")
-            << QByteArray("BM").append(QByteArray(5000, '\xff')) << false;
+            << QByteArray("BM").append(QByteArray(5000, '\xff')) << QImage();
     }
     void damagedPageFiles()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, readable);
+        QFETCH(QImage, shown);
         fixtures::writeBytes(5, bytes);
         PageLibrary library;
         const PageImage *page = library.picture(5);
-        if (!readable)
-            QVERIFY(!page);
+        QCOMPARE(page != nullptr, !shown.isNull());
+        if (page)
+            QCOMPARE(newWorkingPicture(page), shown);
         QVERIFY(!passesChecks(page));
     }
 

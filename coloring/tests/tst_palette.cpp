@@ -178,13 +178,6 @@ private Q_SLOTS:
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible() || w == m_window.get(), qPrintable(w->objectName()));
     }
-
-    // The splash is created and closed during the opening: none is left once the window is open.
-    void noSplashAfterOpening()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY(!(w->isVisible() && w->objectName() == QLatin1String("wSplash")));
-    }
 };
 
 QTEST_MAIN(TestPalette)

@@ -75,6 +75,7 @@ class TestPrinting : public QObject
     QPageLayout m_layout; // what the page-setup dialog chooses
     QPointF m_printableTopLeft; // in points, from the printer the dialogs were shown for
     QString m_dialogWord; // a word of the dialogs, in the language they are shown in
+    QString m_printDialogWord;
 
     QString pdf() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
 
@@ -92,6 +93,7 @@ private Q_SLOTS:
             },
             [this](QPrinter &printer) {
                 ++m_printDialogs;
+                m_printDialogWord = QCoreApplication::translate("QPrintDialog", "Print");
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf());
                 m_printableTopLeft = printer.pageLayout().paintRectPoints().topLeft();
@@ -274,9 +276,18 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, word);
         sLanguage = language;
-        m_confirmPageSetup = false;
-        printing::mPrintPage(colouredPage());
-        QCOMPARE(m_dialogWord, word);
+        for (const bool confirm : { true, false }) {
+            m_dialogWord.clear();
+            m_printDialogWord.clear();
+            m_confirmPageSetup = confirm;
+            printing::mPrintPage(colouredPage());
+            QCOMPARE(m_dialogWord, word);
+            QCOMPARE(m_printDialogWord, confirm ? word : QString());
+            // Once the dialogs are down, Qt's texts are English again: the message boxes, which
+            // the program shows in English only, keep English buttons.
+            QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
+        }
     }
 };
 

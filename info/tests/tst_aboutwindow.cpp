@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTest>
 
 using namespace mGlobals;
@@ -189,10 +190,24 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
-    void splashIsGoneOnceClosed()
+    // The one request for the splash makes it, with the logo, and closes it at once.
+    void splashIsMadeAndGoneOnceClosed()
     {
+        QVERIFY(info::Logo());
         info::openAndCloseSplashWindow();
+        info::wSplash *splash = info::wSplash::instance();
+        QVERIFY(splash);
+        QVERIFY(!splash->isVisible());
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wSplash")), 0);
+        QCOMPARE(splash->size(), QSize(361, 100));
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash->Canvas1()->geometry(), QRect(0, 1, 361, 100));
+        // Drawn, it shows the logo from the canvas's corner on white.
+        const QImage shot = splash->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shot.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 1, *info::Logo());
+        QCOMPARE(shot, expected);
         settle();
         QVERIFY(!info::wSplash::instance());
     }

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <queue>
+#include <random>
+
 // Pictures are drawn as text: '#' black outline, '.' white, 'g' near-black grey (1, 1, 1),
 // 'r' red. After the fill, every pixel must read as the expected picture.
 namespace {
@@ -26,6 +29,58 @@ QImage picture(const QStringList &rows)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, 0xff000000u | colourOf(rows[y][x].toLatin1()));
     return image;
+}
+
+// The plain fill the fast one must agree with: one pixel at a time, from a queue.
+qsizetype referenceFill(QImage &image, int x, int y, QRgb colour)
+{
+    const int width = image.width(), height = image.height();
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    auto at = [&image](int px, int py) -> QRgb & {
+        return reinterpret_cast<QRgb *>(image.scanLine(py))[px];
+    };
+    const QRgb target = at(x, y) | 0xff000000u;
+    const QRgb fill = colour | 0xff000000u;
+    if (target == fill)
+        return 0;
+    qsizetype filled = 0;
+    std::queue<QPoint> queue;
+    auto visit = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= width || py >= height || (at(px, py) | 0xff000000u) != target)
+            return;
+        at(px, py) = fill;
+        ++filled;
+        queue.push({ px, py });
+    };
+    visit(x, y);
+    while (!queue.empty()) {
+        const QPoint p = queue.front();
+        queue.pop();
+        visit(p.x() - 1, p.y());
+        visit(p.x() + 1, p.y());
+        visit(p.x(), p.y() - 1);
+        visit(p.x(), p.y() + 1);
+    }
+    return filled;
+}
+
+// Fills a copy of `image` from `start` both ways; an empty string when they agree.
+QString compareFills(const QImage &image, QPoint start, QRgb colour)
+{
+    QImage fast = image.copy();
+    QImage plain = image.copy();
+    const qsizetype fastCount = platform::floodFill(fast, start.x(), start.y(), colour);
+    const qsizetype plainCount = referenceFill(plain, start.x(), start.y(), colour);
+    if (fastCount != plainCount)
+        return QStringLiteral("%1 pixels filled, %2 expected").arg(fastCount).arg(plainCount);
+    if (fast == plain)
+        return {};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (fast.pixel(x, y) != plain.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) differs").arg(x).arg(y);
+    return QStringLiteral("the pictures differ");
 }
 } // namespace
 
@@ -99,6 +154,69 @@ private Q_SLOTS:
         image.fill(Qt::white);
         QCOMPARE(platform::floodFill(image, 799, 599, 0x0a0a0a), qsizetype(800 * 600));
         QCOMPARE(platform::pixelColor(image, 0, 0), QRgb(0x0a0a0a));
+    }
+
+    // Every shipped page, filled from points chosen by several seeds: open ground of all shapes,
+    // and outlines, which are thin, diagonal and run in every direction.
+    void agreesWithAPlainFillOnEveryPage()
+    {
+        const QString resources = qEnvironmentVariable("VUX_BUNDLE") + "/Contents/Resources/";
+        for (int page = 1; page <= 100; ++page) {
+            const QImage image = QImage(resources + QStringLiteral("Picture%1.bmp").arg(page))
+                                     .convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(image.size() == QSize(800, 600), qPrintable(QString::number(page)));
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                std::mt19937 random(seed * 1000 + unsigned(page));
+                QPoint open(-1, -1), outline(-1, -1);
+                while (open.x() < 0 || outline.x() < 0) {
+                    const QPoint p(int(random() % 800), int(random() % 600));
+                    (platform::pixelColor(image, p.x(), p.y()) == 0 ? outline : open) = p;
+                }
+                for (const QPoint start : { open, outline }) {
+                    const QString difference = compareFills(image, start, 0xff0000);
+                    QVERIFY2(difference.isEmpty(),
+                        qPrintable(QStringLiteral("page %1 from (%2, %3): %4")
+                                       .arg(page)
+                                       .arg(start.x())
+                                       .arg(start.y())
+                                       .arg(difference)));
+                }
+            }
+        }
+    }
+
+    // Random pictures of a few colours, of widths on both sides of a multiple of four, so that
+    // runs start and end at every offset of the four-pixel steps and areas wind back on
+    // themselves.
+    void agreesWithAPlainFillOnRandomPictures()
+    {
+        const QRgb colours[] = { 0x000000, 0xffffff, 0x00ff00, 0x0000ff };
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            std::mt19937 random(seed);
+            const int width = 1 + int(random() % 70), height = 1 + int(random() % 40);
+            const int kinds = 2 + int(random() % 3);
+            const int blackPercent = 3 + int(random() % 55);
+            QImage image(width, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool black = int(random() % 100) < blackPercent;
+                    image.setPixel(x, y,
+                        0xff000000u | colours[black ? 0 : 1 + random() % unsigned(kinds - 1)]);
+                }
+            for (int i = 0; i < 4; ++i) {
+                const QPoint start(
+                    int(random() % unsigned(width)), int(random() % unsigned(height)));
+                const QString difference = compareFills(image, start, 0xff0000);
+                QVERIFY2(difference.isEmpty(),
+                    qPrintable(QStringLiteral("seed %1, %2x%3 from (%4, %5): %6")
+                                   .arg(seed)
+                                   .arg(width)
+                                   .arg(height)
+                                   .arg(start.x())
+                                   .arg(start.y())
+                                   .arg(difference)));
+            }
+        }
     }
 
     void newPictures_data()
