@@ -1,15 +1,17 @@
 # make run   install what is missing, build the optimised bundle and start it
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
-# make contact-sheet  all 100 pages on one picture;  make screenshot  the README's picture
+# make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/
 # make guide-screenshots  the user guide's pictures
+# make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
+# make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
 # make format  lays out every C++ file as .clang-format says (make test fails on one that differs)
-# Each preset builds in its own folder: build/release, build/test, build/bench.
+# Each preset builds in its own folder: build/release, build/test, build/bench, build/deb.
 
 BUNDLE := build/release/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots format clean
+.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots install deb format clean
 all: build
 
 deps:
@@ -35,8 +37,14 @@ bench: deps
 # Colours a few areas of page 1 first (swatch, then area, in window coordinates).
 SHOT_CLICKS := 854,135 260,300 165,450 452,470 854,195 260,455 854,381 50,50 854,104 650,120 410,215 \
 	370,250 854,42 620,240 854,412 725,220 854,536 90,570 854,288 270,570
+# In French, three pages on, a night scene.
+SHOT_CLICKS_FRENCH := 99,676 99,676 99,676 854,319 300,180 854,166 120,120 342,97 571,77 461,168 \
+	391,238 731,138 52,258 771,60 135,395 290,425 854,257 560,200 854,288 40,500 360,500 854,226 \
+	400,590 40,600 854,567 205,590 210,530 854,195 150,480 854,42 280,340 854,536 276,280 210,480 \
+	638,450 854,135 700,250 854,412 470,490
 screenshot: build
 	@VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screenshot.png
+	@VUX_SHOT_PREFS='1 0 2' VUX_SHOT_CLICKS="$(SHOT_CLICKS_FRENCH)" tools/screenshot "$(APP)" docs/screenshot-french.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet
@@ -46,6 +54,17 @@ guide-screenshots: build
 
 format: deps
 	@tools/check-format --fix
+
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+DEB_DIR := build/deb
+deb: deps
+	@mkdir -p $(DEB_DIR)
+	@name=vux-coloring-book_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -qDEB_HOST_ARCH) && \
+	dpkg-buildpackage -b -us -uc --post-clean --buildinfo-option=-u$(DEB_DIR) --changes-option=-u$(DEB_DIR) \
+		--buildinfo-file=$(DEB_DIR)/$$name.buildinfo --changes-file=$(DEB_DIR)/$$name.changes
 
 clean:
 	rm -rf build

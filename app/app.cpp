@@ -22,6 +22,8 @@ App::App(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("VUX Coloring Book"));
     setApplicationVersion(QStringLiteral("1.9"));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    setDesktopFileName(QStringLiteral(VUX_APP_ID));
     setQuitOnLastWindowClosed(false);
     // The menu bar is part of the window's layout, also on desktops with a global menu; and not
     // asking the desktop for one spares the start a round trip to the session bus.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Starts the real bundle under Xvfb with a window manager, takes a screenshot of its window and
 # checks that the canvas inside the black frame shows page 1 pixel for pixel.
+# smoke.sh BUNDLE TOOLS [COMMAND]: COMMAND starts the program (the bundle's executable by default).
 set -euo pipefail
 # The real program on a real (virtual) display, whatever the caller runs its other tests on.
 unset QT_QPA_PLATFORM
 bundle=$1 tools=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
+export VUX_APP=${3:-"$bundle/Contents/MacOS/VUX Coloring Book"} VUX_WORK=$work
 # Preferences of its own: the run neither reads nor changes the real ones.
 export XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg
 

@@ -131,7 +131,11 @@ bool writeWav(const std::string &path, const Stereo &s)
         bytes.push_back(uint8_t(v));
         bytes.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char *t) { bytes.insert(bytes.end(), t, t + 4); };
+    // Byte by byte: g++ 12 at -O2 mistakes a range insert here for an overflow.
+    auto tag = [&](const char *t) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(t[i]));
+    };
     const uint32_t dataBytes = uint32_t(s.frames() * 4);
     tag("RIFF");
     u32(36 + dataBytes);
