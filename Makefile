@@ -1,12 +1,14 @@
 # make run   install what is missing, build the optimised bundle and start it
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
+# make soak  500 interrupted starts, a random session of 100,000 events and the threaded parts'
+#            tests under ThreadSanitizer, with their figures
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the README's picture
 
 BUNDLE := build/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet clean
+.PHONY: all deps build run test soak bench screenshot contact-sheet clean
 all: build
 
 deps:
@@ -23,6 +25,13 @@ test: deps
 	@cmake --preset test >/dev/null
 	@cmake --build --preset test
 	@ctest --preset test
+
+soak: deps
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+	@tools/run-soak
 
 bench: deps
 	@cmake --preset bench >/dev/null
