@@ -8,10 +8,7 @@
 #include <deque>
 #include <dlfcn.h>
 #include <mutex>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace platform::audio {
@@ -267,9 +264,9 @@ void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
 
 void prepare(Mixer &m)
 {
-    // Background work at the lowest priority: on a busy machine the window's first paint comes
-    // first. (Only this thread is lowered; the speech thread was made by the caller of start().)
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+    // At the caller's priority: the window's first paint comes first because loading waits for it,
+    // and the program's end waits for this thread. Lowered, it starved on a busy machine and a
+    // SIGTERM took ten seconds and more to end the program.
     {
         // Sounds asked for meanwhile wait in the mixer and start with the device.
         std::unique_lock guard(m.stateLock);
