@@ -6,6 +6,7 @@
 # Every run: no abort and no sanitizer report; after SIGTERM the program ends normally within two
 # seconds; the preferences file is always the whole old or the whole new file.
 # The seed is printed; passing it again replays the same choices (the timing is the machine's).
+# VUX_INTERRUPT_MOMENTS limits the moments, e.g. "renamed preferences".
 set -euo pipefail
 bundle=$1 tools=$2 starts=${3:-30} seed=${4:-$((RANDOM * 32768 + RANDOM))}
 
@@ -56,7 +57,7 @@ term_times=() terms=0 kills=0 termkills=0 early=0 failures=0
 fail() { echo "FAIL (start $i, $scenario, $signal): $*"; failures=$((failures + 1)); }
 
 for ((i = 1; i <= starts; i++)); do
-    scenarios=(start-up audio page-turn preferences renamed)
+    read -ra scenarios <<<"${VUX_INTERRUPT_MOMENTS:-start-up audio page-turn preferences renamed}"
     scenario=${scenarios[$(pick ${#scenarios[@]})]}
     ran[$scenario]=$((${ran[$scenario]:-0} + 1))
     signal=TERM
@@ -144,6 +145,6 @@ median=$(sed -n "$(((count + 1) / 2))p" <<<"$sorted")
 echo "starts by moment: $(for s in "${!ran[@]}"; do printf '%s %s, ' "$s" "${ran[$s]}"; done)"
 echo "ended by SIGTERM $terms (before the handler was in place: $early), by SIGKILL $kills, by SIGTERM then SIGKILL $termkills"
 echo "time to exit after SIGTERM: median ${median:-0} ms, longest $(tail -1 <<<"$sorted") ms"
-echo "leftover files in the preferences folder: $(ls -A "$XDG_CONFIG_HOME" 2>/dev/null | grep -vc '^VUXCB1Pref$' || true)"
+echo "other files left in the preferences folder: $(ls -A "$XDG_CONFIG_HOME" 2>/dev/null | grep -v "^VUXCB1Pref$" | tr "\n" " ")"
 echo "failures: $failures"
 ((failures == 0))
