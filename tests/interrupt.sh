@@ -39,7 +39,7 @@ pick() { echo $((RANDOM % $1)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 pid="" status=0 top=""
-main_window() { timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name "^VUX Coloring Book$" | head -1; }
+main_window() { timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "^VUX Coloring Book$" | head -1; }
 # The content area's top in the window, below the menu bar: from the black frame's top bar.
 content_top() {
     if [[ -z $top ]]; then
@@ -53,7 +53,7 @@ content_top() {
 }
 
 declare -A ran=()
-term_times=() terms=0 kills=0 termkills=0 early=0 failures=0
+term_times=() terms=0 kills=0 termkills=0 early=0 rewritten=0 failures=0
 fail() { echo "FAIL (start $i, $scenario, $signal): $*"; failures=$((failures + 1)); }
 
 for ((i = 1; i <= starts; i++)); do
@@ -86,8 +86,15 @@ for ((i = 1; i <= starts; i++)); do
         ;;
     preferences)
         win=$(main_window)
-        xdotool windowfocus --sync "$win" key alt+f Right Down Down Return
-        pw=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name "^Preferences$" | head -1)
+        # Help > Preferences...: the Help menu's title, then its second item from the keyboard.
+        pw=""
+        for attempt in 1 2 3; do
+            xdotool mousemove --window "$win" 58 9 click 1
+            xdotool sleep 0.3 key Down Down Return
+            pw=$(timeout 5 xdotool search --all --sync --onlyvisible --pid "$pid" --name "^Preferences$" | head -1) || true
+            [[ -n $pw ]] && break
+        done
+        [[ -n $pw ]] || fail "no Preferences window"
         # The sound box flips; quitting closes the window, which writes the file.
         case $old in missing) new=$'0\n0\n0.' ;; 1*) new=0${old:1} ;; 0*) new=1${old:1} ;; esac
         xdotool mousemove --window "$pw" 140 34 click 1
@@ -97,7 +104,7 @@ for ((i = 1; i <= starts; i++)); do
         ;;
     renamed)
         # The message box is the only window; it appeared half a second before the SIGTERM.
-        timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+        timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" >/dev/null
         sleep 0.5
         ;;
     esac
@@ -119,11 +126,11 @@ for ((i = 1; i <= starts; i++)); do
             kill -s KILL "$pid" 2>/dev/null || true
         fi
         term_times+=("$elapsed")
-    else
+    elif [[ $signal == KILL ]]; then
         kills=$((kills + 1))
     fi
     status=0
-    wait "$pid" || status=$?
+    { wait "$pid"; } 2>/dev/null || status=$? # without the shell's "Killed" line
     case $signal:$status in
     TERM:0 | KILL:137 | TERM+KILL:0 | TERM+KILL:137) ;;
     # Before its handler is in place the signal ends the program as it ends any other.
@@ -135,8 +142,11 @@ for ((i = 1; i <= starts; i++)); do
         cat "$work/stderr"
     fi
     got=$(read_prefs)
-    [[ $got == "$old" || $got == "$new" ]] ||
+    if [[ $got != "$old" && $got == "$new" ]]; then
+        rewritten=$((rewritten + 1))
+    elif [[ $got != "$old" ]]; then
         fail "preferences file is neither the old nor the new one: $(printf %q "$got")"
+    fi
 done
 
 sorted=$(printf '%s\n' "${term_times[@]}" | sort -n)
@@ -145,6 +155,7 @@ median=$(sed -n "$(((count + 1) / 2))p" <<<"$sorted")
 echo "starts by moment: $(for s in "${!ran[@]}"; do printf '%s %s, ' "$s" "${ran[$s]}"; done)"
 echo "ended by SIGTERM $terms (before the handler was in place: $early), by SIGKILL $kills, by SIGTERM then SIGKILL $termkills"
 echo "time to exit after SIGTERM: median ${median:-0} ms, longest $(tail -1 <<<"$sorted") ms"
+echo "preferences file replaced by the new one $rewritten times, left whole otherwise"
 echo "other files left in the preferences folder: $(ls -A "$XDG_CONFIG_HOME" 2>/dev/null | grep -v "^VUXCB1Pref$" | tr "\n" " ")"
 echo "failures: $failures"
 ((failures == 0))
