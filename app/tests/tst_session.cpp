@@ -75,6 +75,18 @@ public Q_SLOTS:
 
 } // namespace
 
+namespace {
+QtMessageHandler g_qtHandler = nullptr;
+// The offscreen platform says for every window brought forward that it cannot raise it; over a
+// long session that line would drown the figures (and Qt Test stops printing after 2,000 lines).
+// Installed over Qt Test's own handler, which it passes the rest to.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support")))
+        g_qtHandler(type, context, text);
+}
+} // namespace
+
 class TestSession : public QObject
 {
     Q_OBJECT
@@ -175,6 +187,7 @@ class TestSession : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        g_qtHandler = qInstallMessageHandler(quietHandler);
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("user")).toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", m_dir.filePath(QStringLiteral("shared")).toLocal8Bit());
@@ -203,6 +216,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_window.reset();
+        qInstallMessageHandler(g_qtHandler);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         platform::setPrintDialogs({}, {});
         QFile::remove(besideUs(QStringLiteral("VUX Coloring Book.app")));
@@ -220,7 +234,7 @@ private Q_SLOTS:
         m_random.seed(seed);
         // Memory counts from event 10,000 on: by then every window, language, voice and page size
         // has been met. Shorter sessions only report it.
-        const long settled = std::min(10000L, events / 10);
+        const long settled = events > 10000 ? 10000 : events / 10;
         const bool bounded = events > 10000;
         qInfo(
             "session of %ld events, seed %u (VUX_SESSION_SEED=%u replays it)", events, seed, seed);
@@ -239,6 +253,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         long settledKiB = 0, peakKiB = 0;
+        QString curve; // resident memory at each tenth of the session
         for (long e = 1; e <= events; ++e) {
             Action &a = table[choose(m_random)];
             a.run(*this);
@@ -255,6 +270,8 @@ private Q_SLOTS:
                 settledKiB = residentKiB();
             if (e >= settled)
                 peakKiB = std::max(peakKiB, residentKiB());
+            if (e % std::max(1L, events / 10) == 0)
+                curve += QStringLiteral(" %1").arg(residentKiB());
         }
         const long endKiB = residentKiB();
         QString counts;
@@ -262,6 +279,7 @@ private Q_SLOTS:
             counts += QStringLiteral(" %1 %2,").arg(QLatin1String(a.name)).arg(a.count);
         counts.chop(1);
         qInfo("events:%s", qPrintable(counts));
+        qInfo("resident memory (KiB) at each tenth of the session:%s", qPrintable(curve));
         qInfo("%ld events in %.1f s; resident memory after %ld events %ld KiB, at the end %ld KiB "
               "(%+.1f%%), highest %ld KiB; seed %u",
             events, double(clock.elapsed()) / 1000.0, settled, settledKiB, endKiB,
