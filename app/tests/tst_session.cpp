@@ -5,7 +5,7 @@
 // than 5% after the first 10,000.
 //
 // VUX_SESSION_EVENTS sets the number of events (2000 by default), VUX_SESSION_SEED replays a
-// session; the seed is printed at the start.
+// session; the seed is printed at the start. VUX_SESSION_ONLY limits the kinds of events.
 
 #include "aboutwindow.h"
 #include "app.h"
@@ -246,8 +246,12 @@ private Q_SLOTS:
 
         std::vector<Action> table = actions();
         std::vector<int> weights;
+        // VUX_SESSION_ONLY="swatch,canvas" narrows a session down to some events.
+        const QStringList only
+            = qEnvironmentVariable("VUX_SESSION_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const Action &a : table)
-            weights.push_back(a.weight);
+            weights.push_back(
+                only.isEmpty() || only.contains(QLatin1String(a.name)) ? a.weight : 0);
         std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
 
         QElapsedTimer clock;
@@ -280,6 +284,10 @@ private Q_SLOTS:
         counts.chop(1);
         qInfo("events:%s", qPrintable(counts));
         qInfo("resident memory (KiB) at each tenth of the session:%s", qPrintable(curve));
+        QTest::qWait(1);
+        qInfo("widgets alive at the end: %lld, of them top-level windows: %lld",
+            qlonglong(QApplication::allWidgets().size()),
+            qlonglong(QApplication::topLevelWidgets().size()));
         qInfo("%ld events in %.1f s; resident memory after %ld events %ld KiB, at the end %ld KiB "
               "(%+.1f%%), highest %ld KiB; seed %u",
             events, double(clock.elapsed()) / 1000.0, settled, settledKiB, endKiB,
