@@ -1,17 +1,19 @@
 # make run   install what is missing, build the optimised bundle and start it
 # make test  install what is missing, build under the sanitizers and run every test
 # make build the optimised bundle only;  make bench  the benchmarks
+# make soak  500 interrupted starts, a random session of 100,000 events and the threaded parts'
+#            tests under ThreadSanitizer, with their figures
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/
 # make guide-screenshots  the user guide's pictures
 # make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
 # make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
 # make format  lays out every C++ file as .clang-format says (make test fails on one that differs)
-# Each preset builds in its own folder: build/release, build/test, build/bench, build/deb.
+# Each preset builds in its own folder: build/release, build/test, build/bench, build/tsan, build/deb.
 
 BUNDLE := build/release/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots install deb format clean
+.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots install deb format soak clean
 all: build
 
 deps:
@@ -28,6 +30,13 @@ test: deps
 	@cmake --preset test >/dev/null
 	@cmake --build --preset test
 	@ctest --preset test
+
+soak: deps
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+	@tools/run-soak
 
 bench: deps
 	@cmake --preset bench >/dev/null

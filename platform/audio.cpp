@@ -57,6 +57,17 @@ struct MidiEvent
 
 enum class DeviceState { Closed, Opening, Playing, Failed };
 
+// A SoundFont being loaded at the lowest priority. The opener waits for it, but the program's end
+// does not: on a busy machine such a load can take many seconds, and quitting must not. Once
+// abandoned, the loading thread throws its synthesiser away and never touches the mixer again.
+struct SoundFontLoad
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    bool abandoned = false;
+};
+
 struct Mixer
 {
     ~Mixer() { shutdown(); }
@@ -91,6 +102,8 @@ struct Mixer
     bool subsystemInitialised = false;
     bool audioInitialisedByHand = false;
     std::thread opener;
+    bool closing = false; // shutdown has begun: no SoundFont load starts
+    std::shared_ptr<SoundFontLoad> soundFontLoad;
 };
 
 Mixer &mixer()
@@ -225,7 +238,7 @@ SDL_AudioDeviceID openDevice(const audiolibs::Sdl *sdl)
     return sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
-void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
+void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl, SoundFontLoad &load)
 {
     const audiolibs::FluidSynth *fs = audiolibs::fluidSynth();
     if (!fs)
@@ -256,9 +269,37 @@ void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl)
         return;
     }
     fs->fluid_synth_set_gen(synth, 0, GEN_VOLENVRELEASE, kReleaseOffset);
+    std::lock_guard loadGuard(load.lock);
+    if (load.abandoned) {
+        fs->delete_fluid_synth(synth);
+        fs->delete_fluid_settings(settings);
+        return;
+    }
     std::lock_guard guard(m.lock);
     m.settings = settings;
     m.synth = synth;
+}
+
+// Loads the SoundFont on a lowered thread of its own and waits until it is loaded or shutdown
+// abandons it.
+void loadSoundFontLowered(Mixer &m, const audiolibs::Sdl *sdl)
+{
+    auto load = std::make_shared<SoundFontLoad>();
+    {
+        std::lock_guard guard(m.stateLock);
+        if (m.closing)
+            return;
+        m.soundFontLoad = load;
+    }
+    std::thread([&m, sdl, load] {
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+        loadSoundFont(m, sdl, *load);
+        std::lock_guard guard(load->lock);
+        load->done = true;
+        load->changed.notify_all();
+    }).detach();
+    std::unique_lock guard(load->lock);
+    load->changed.wait(guard, [&load] { return load->done || load->abandoned; });
 }
 
 // Runs `work` on a thread of its own at the lowest priority and waits for it: on a busy machine
@@ -331,7 +372,7 @@ void prepare(Mixer &m)
     m.stateChanged.notify_all();
 
     if (device) {
-        lowered([&] { loadSoundFont(m, sdl); });
+        loadSoundFontLowered(m, sdl);
         detail::warmUpSpeech();
     }
     {
@@ -351,6 +392,7 @@ void start()
         return;
     m.state = DeviceState::Opening;
     m.prepared = false;
+    m.closing = false;
     m.deferring = m.loadingHeld;
     detail::prepareSpeech();
     m.opener = std::thread([&m] { prepare(m); });
@@ -400,6 +442,17 @@ void releaseLoading()
 void shutdown()
 {
     Mixer &m = mixer();
+    std::shared_ptr<SoundFontLoad> load;
+    {
+        std::lock_guard guard(m.stateLock);
+        m.closing = true;
+        load = std::move(m.soundFontLoad);
+    }
+    if (load) {
+        std::lock_guard guard(load->lock);
+        load->abandoned = true;
+        load->changed.notify_all();
+    }
     releaseLoading();
     if (m.opener.joinable())
         m.opener.join();
