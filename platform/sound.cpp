@@ -14,12 +14,9 @@ namespace {
 
 // SDL decodes the file (PCM, float, ADPCM...) and SDL_AudioCVT converts it, to the last frame,
 // into the mixer's format. False, and nothing in `pcm`, when it is not a playable sound.
-bool decodeInto(audio::Pcm &pcm, const QString &path)
+// `file` is closed on the way.
+bool decodeInto(audio::Pcm &pcm, const audiolibs::Sdl *sdl, SDL_RWops *file)
 {
-    const audiolibs::Sdl *sdl = audiolibs::sdl();
-    if (!sdl)
-        return false;
-    SDL_RWops *file = sdl->SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
     if (!file)
         return false;
     SDL_AudioSpec wavFormat {};
@@ -65,7 +62,21 @@ bool decodeInto(audio::Pcm &pcm, const QString &path)
     return true;
 }
 
+bool decodeInto(audio::Pcm &pcm, const QString &path)
+{
+    const audiolibs::Sdl *sdl = audiolibs::sdl();
+    return sdl
+        && decodeInto(pcm, sdl, sdl->SDL_RWFromFile(QFile::encodeName(path).constData(), "rb"));
+}
+
 } // namespace
+
+bool decodeWav(const QByteArray &bytes, audio::Pcm &pcm)
+{
+    const audiolibs::Sdl *sdl = audiolibs::sdl();
+    return sdl && bytes.size() <= Sound::kMaxFileBytes
+        && decodeInto(pcm, sdl, sdl->SDL_RWFromConstMem(bytes.constData(), int(bytes.size())));
+}
 
 std::unique_ptr<Sound> Sound::open(const FolderItem &file)
 {
