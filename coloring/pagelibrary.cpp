@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pages {
 
@@ -52,7 +53,14 @@ struct BmpHeader
     qint64 compression = 0;
     qint64 headerSize = 0, coloursUsed = 0;
     qint64 rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
-    qint64 pixelBytes() const { return rowBytes() * std::abs(height); }
+    // A header may claim more than any file could hold, even more than the type can count.
+    qint64 pixelBytes() const
+    {
+        qint64 bytes = 0;
+        return __builtin_mul_overflow(rowBytes(), std::abs(height), &bytes)
+            ? std::numeric_limits<qint64>::max()
+            : bytes;
+    }
 };
 
 std::optional<BmpHeader> bmpHeader(const QByteArray &head)
@@ -87,7 +95,7 @@ bool isTruncatedBmp(const QByteArray &head, const std::optional<BmpHeader> &h, q
         return true;
     if (h->compression != 0 && h->compression != 3) // run-length data has no fixed size
         return false;
-    return fileSize < h->offset + h->pixelBytes();
+    return fileSize - h->offset < h->pixelBytes();
 }
 
 // The book's own page files are uncompressed one-bit BMPs of black and white. They are read

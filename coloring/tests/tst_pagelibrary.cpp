@@ -89,6 +89,11 @@ private Q_SLOTS:
         QTest::newRow("smaller page") << bmpBytes(QImage(400, 300, QImage::Format_Mono)) << true;
         QTest::newRow("garbage after BM")
             << QByteArray("BM").append(QByteArray(5000, '\xff')) << false;
+        // Found by fuzzing: sizes whose product overflowed the count of the pixels' bytes.
+        QTest::newRow("header claiming more bytes than can be counted") << QByteArray::fromBase64(
+            "Qk1eAAAAAEAAXgAAAABAAAA+CAAAKAAAABAAAAAIAAAAAAABAAEAAAAAACAAAAAT"
+            "CwAAEwsAAAIAAAAAAAD5////AP///yb//wAAwAMAAN/7AAAA3/sAAMADAAD//"
+            "wAA") << false;
     }
     void damagedPageFiles()
     {
