@@ -45,8 +45,7 @@ bool FolderItem::createFolder() const
         return false;
     // Someone else may make it at the same moment; it only has to be there.
     return ::mkdir(QFile::encodeName(m_path).constData(), 0700) == 0
-        ? true
-        : errno == EEXIST && isFolder();
+        || (errno == EEXIST && isFolder());
 }
 
 namespace {
