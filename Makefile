@@ -3,17 +3,18 @@
 # make build the optimised bundle only;  make bench  the benchmarks
 # make soak  500 interrupted starts, a random session of 100,000 events and the threaded parts'
 #            tests under ThreadSanitizer, with their figures
+# make fuzz  each fuzz target for FUZZ_SECONDS (300) seconds, with its executions, coverage, findings
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/
 # make guide-screenshots  the user guide's pictures
 # make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
 # make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
 # make format  lays out every C++ file as .clang-format says (make test fails on one that differs)
-# Each preset builds in its own folder: build/release, build/test, build/bench, build/tsan, build/deb.
+# Each preset builds in its own folder: build/release, build/test, build/bench, build/tsan, build/fuzz, build/deb.
 
 BUNDLE := build/release/VUX Coloring Book.app
 APP := $(BUNDLE)/Contents/MacOS/VUX Coloring Book
 
-.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots install deb format soak clean
+.PHONY: all deps build run test bench screenshot contact-sheet guide-screenshots install deb format soak fuzz clean
 all: build
 
 deps:
@@ -42,6 +43,12 @@ bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench --target benches
 	@tools/run-benches build/bench
+
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target fuzzers
+	@fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 # Colours a few areas of page 1 first (swatch, then area, in window coordinates).
 SHOT_CLICKS := 854,135 260,300 165,450 452,470 854,195 260,455 854,381 50,50 854,104 650,120 410,215 \

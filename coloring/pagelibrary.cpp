@@ -3,11 +3,13 @@
 #include "files.h"
 #include "floodfill.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pages {
 
@@ -51,7 +53,14 @@ struct BmpHeader
     qint64 compression = 0;
     qint64 headerSize = 0, coloursUsed = 0;
     qint64 rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
-    qint64 pixelBytes() const { return rowBytes() * std::abs(height); }
+    // A header may claim more than any file could hold, even more than the type can count.
+    qint64 pixelBytes() const
+    {
+        qint64 bytes = 0;
+        return __builtin_mul_overflow(rowBytes(), std::abs(height), &bytes)
+            ? std::numeric_limits<qint64>::max()
+            : bytes;
+    }
 };
 
 std::optional<BmpHeader> bmpHeader(const QByteArray &head)
@@ -86,13 +95,13 @@ bool isTruncatedBmp(const QByteArray &head, const std::optional<BmpHeader> &h, q
         return true;
     if (h->compression != 0 && h->compression != 3) // run-length data has no fixed size
         return false;
-    return fileSize < h->offset + h->pixelBytes();
+    return fileSize - h->offset < h->pixelBytes();
 }
 
 // The book's own page files are uncompressed one-bit BMPs of black and white. They are read
 // directly: faster than Qt's image plugins, which the first page of a start-up would wait for.
 // The file is known to hold all the pixels its header promises.
-std::optional<PageImage> readBilevelBmp(QFile &file, const std::optional<BmpHeader> &h)
+std::optional<PageImage> readBilevelBmp(QIODevice &file, const std::optional<BmpHeader> &h)
 {
     if (!h || h->headerSize < 40 || h->bitsPerPixel != 1 || h->compression != 0 || h->width <= 0
         || h->height == 0 || h->width > kLargestSide || std::abs(h->height) > kLargestSide
@@ -213,11 +222,10 @@ std::size_t PageImage::bytes() const
     return sizeof(*this) + m_bits.capacity() + std::size_t(m_other.sizeInBytes());
 }
 
-std::optional<PageImage> readPageFile(const QString &path)
+namespace {
+
+std::optional<PageImage> readPageFrom(QIODevice &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const QByteArray head = file.peek(54);
     const std::optional<BmpHeader> header = bmpHeader(head);
     if (isTruncatedBmp(head, header, file.size()))
@@ -236,6 +244,25 @@ std::optional<PageImage> readPageFile(const QString &path)
     if (image.isNull())
         return std::nullopt;
     return PageImage::fromImage(image);
+}
+
+} // namespace
+
+std::optional<PageImage> readPageFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readPageFrom(file);
+}
+
+std::optional<PageImage> readPage(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readPageFrom(buffer);
 }
 
 QString pageName(int page) { return QStringLiteral("Picture") + QString::number(page); }

@@ -2,6 +2,7 @@
 // copied into a fresh 32-bit working picture on every page load.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -41,6 +42,8 @@ private:
 // Reads a page file by its content, whatever its name says; nothing when it cannot be read.
 // Images beyond any page's size are refused before they are decoded.
 std::optional<PageImage> readPageFile(const QString &path);
+// The same for a page file's bytes.
+std::optional<PageImage> readPage(const QByteArray &bytes);
 
 // "Picture" followed by the page number: the page image's name; its file adds ".bmp".
 QString pageName(int page);

@@ -8,6 +8,13 @@
 
 namespace info {
 
+QString helpText(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    text.replace('\r', QByteArray());
+    return QString::fromUtf8(text);
+}
+
 QString ReadMeFirstMac(int n)
 {
     static std::map<int, QString> items;
@@ -19,8 +26,12 @@ QString ReadMeFirstMac(int n)
     const platform::FolderItem folder = platform::resourcesFolder();
     if (folder.isValid()) {
         QFile file(folder.child(QStringLiteral("ReadMeFirstMac%1.txt").arg(n)).path());
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-            text = QString::fromUtf8(file.readAll());
+        if (file.open(QIODevice::ReadOnly)) {
+            // One byte more than allowed tells an oversized file, whatever size it claims.
+            const QByteArray bytes = file.read(kMaxHelpTextBytes + 1);
+            if (bytes.size() <= kMaxHelpTextBytes && file.error() == QFileDevice::NoError)
+                text = helpText(bytes);
+        }
     }
     items.emplace(n, text);
     return text;

@@ -2,19 +2,39 @@
 
 #include "files.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 namespace info {
+
+namespace {
+
+QImage read(QImageReader &reader)
+{
+    // The format is known from the content; the ".pict" name says nothing about it.
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+} // namespace
+
+QImage readPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    return read(reader);
+}
 
 const QImage *PictureItem::get()
 {
     if (m_picture.isNull()) {
         const platform::FolderItem folder = platform::resourcesFolder();
         if (folder.isValid()) {
-            // The format is known from the content; the ".pict" name says nothing about it.
             QImageReader reader(folder.child(m_fileName).path());
-            reader.setDecideFormatFromContent(true);
-            m_picture = reader.read();
+            m_picture = read(reader);
         }
     }
     return m_picture.isNull() ? nullptr : &m_picture;

@@ -1,6 +1,7 @@
 // The pictures of the information windows, read from the bundle's Resources folder on first use.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -25,6 +26,10 @@ private:
     QString m_fileName;
     QImage m_picture;
 };
+
+// A picture file's bytes as a picture, read as PictureItem reads its file; null when they are not
+// a picture.
+QImage readPicture(const QByteArray &bytes);
 
 // The bear beside the hint windows' sentences and in the about window ("bear.pict").
 const QImage *bear();

@@ -21,6 +21,7 @@ namespace platform::audiolibs {
     X(SDL_PauseAudioDevice)                                                                        \
     X(SDL_CloseAudioDevice)                                                                        \
     X(SDL_RWFromFile)                                                                              \
+    X(SDL_RWFromConstMem)                                                                          \
     X(SDL_RWclose)                                                                                 \
     X(SDL_LoadWAV_RW)                                                                              \
     X(SDL_FreeWAV)                                                                                 \

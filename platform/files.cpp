@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -28,6 +32,20 @@ FolderItem FolderItem::child(const QString &name) const
         || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         return {};
     return FolderItem(QDir(m_path).filePath(name));
+}
+
+bool FolderItem::createFolder() const
+{
+    if (!isValid())
+        return false;
+    if (isFolder())
+        return true;
+    const FolderItem up = parent();
+    if (up.isValid() && !up.createFolder())
+        return false;
+    // Someone else may make it at the same moment; it only has to be there.
+    return ::mkdir(QFile::encodeName(m_path).constData(), 0700) == 0
+        || (errno == EEXIST && isFolder());
 }
 
 namespace {

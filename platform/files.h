@@ -26,6 +26,10 @@ public:
     // A plain name only: a name that could climb out of this folder or into another one
     // yields an invalid item.
     FolderItem child(const QString &name) const;
+    // Makes this folder and whichever of its parents are missing, each readable by its owner only
+    // (mode 0700, as the XDG base directory rules ask of a settings folder a program creates).
+    // Folders already there keep their modes. True when the folder exists afterwards.
+    bool createFolder() const;
 
 private:
     QString m_path;

@@ -3,7 +3,9 @@
 #include "audiolibs.h"
 #include "files.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -14,12 +16,9 @@ namespace {
 
 // SDL decodes the file (PCM, float, ADPCM...) and SDL_AudioCVT converts it, to the last frame,
 // into the mixer's format. False, and nothing in `pcm`, when it is not a playable sound.
-bool decodeInto(audio::Pcm &pcm, const QString &path)
+// `file` is closed on the way.
+bool decodeInto(audio::Pcm &pcm, const audiolibs::Sdl *sdl, SDL_RWops *file)
 {
-    const audiolibs::Sdl *sdl = audiolibs::sdl();
-    if (!sdl)
-        return false;
-    SDL_RWops *file = sdl->SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
     if (!file)
         return false;
     SDL_AudioSpec wavFormat {};
@@ -65,7 +64,49 @@ bool decodeInto(audio::Pcm &pcm, const QString &path)
     return true;
 }
 
+// SDL allocates what a chunk's header claims before it finds the file too short for it, so a few
+// bytes can cost gigabytes. A chunk running past the end, up to the samples and their format,
+// means a file cut short, which SDL refuses anyway: it is refused before SDL sees it.
+bool chunksFit(const QByteArray &bytes)
+{
+    // SDL also takes a file that lacks the RIFF header and starts at the form type.
+    qint64 at = 0;
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE")
+        at = 12;
+    else if (bytes.startsWith("WAVE"))
+        at = 4;
+    else
+        return true; // not a WAV file: SDL tells
+    bool format = false, samples = false;
+    while (at + 8 <= bytes.size() && !(format && samples)) {
+        const qint64 length = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (length > bytes.size() - at - 8)
+            return false;
+        const QByteArray id = bytes.mid(at, 4);
+        format = format || id == "fmt ";
+        samples = samples || id == "data";
+        at += 8 + length + (length & 1); // chunks keep an even length
+    }
+    return true;
+}
+
+bool decodeInto(audio::Pcm &pcm, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(Sound::kMaxFileBytes + 1);
+    return file.error() == QFileDevice::NoError && decodeWav(bytes, pcm);
+}
+
 } // namespace
+
+bool decodeWav(const QByteArray &bytes, audio::Pcm &pcm)
+{
+    const audiolibs::Sdl *sdl = audiolibs::sdl();
+    return sdl && bytes.size() <= Sound::kMaxFileBytes && chunksFit(bytes)
+        && decodeInto(pcm, sdl, sdl->SDL_RWFromConstMem(bytes.constData(), int(bytes.size())));
+}
 
 std::unique_ptr<Sound> Sound::open(const FolderItem &file)
 {

@@ -3,6 +3,7 @@
 
 #include "audio.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,10 @@
 namespace platform {
 
 class FolderItem;
+
+// A WAV file's bytes converted into the mixer's format, as Sound::open converts a file; false, and
+// nothing in `pcm`, when they are not a playable sound.
+bool decodeWav(const QByteArray &bytes, audio::Pcm &pcm);
 
 class Sound
 {

@@ -124,11 +124,13 @@ void wPreferences::createControls()
         { m_spanish, &wPreferences::rbSpanish_Action },
         { m_french, &wPreferences::rbFrench_Action },
     } };
-    for (const auto &[button, action] : actions)
-        connect(button, &QRadioButton::toggled, this, [this, action](bool on) {
-            if (on)
-                (this->*action)();
-        });
+    // Not a structured binding: clang 14, which builds the fuzz targets, cannot capture one.
+    for (const auto &buttonAction : actions)
+        connect(buttonAction.first, &QRadioButton::toggled, this,
+            [this, action = buttonAction.second](bool on) {
+                if (on)
+                    (this->*action)();
+            });
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,12 +18,16 @@ std::optional<QByteArray> readFile(const platform::FolderItem &folder)
     // A folder of that name, or a file that cannot be opened, counts as no file.
     if (!folder.isValid() || !QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    // One byte more than allowed tells an oversized file, whatever size it claims to have.
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 bool writeFile(const platform::FolderItem &folder, const QByteArray &bytes, bool createFolder)
 {
-    if (!folder.isValid() || (createFolder && !QDir().mkpath(folder.path())))
+    if (!folder.isValid() || (createFolder && !folder.createFolder()))
         return false;
     // The new text goes to a temporary file beside the old one and replaces it only when it is
     // complete and on disk.
@@ -79,8 +82,18 @@ bool write(const Settings &settings)
 {
     const QByteArray bytes = contents(settings);
     const platform::FolderItem user = platform::preferencesFolder();
+    if (writeFile(user, bytes, true))
+        return true;
+    // The user's own copy, read-only or in a read-only folder, is what the next start reads: the
+    // shared file would be written only to be hidden by it.
+    if (readFile(user)) {
+        qWarning("VUX Coloring Book: the preferences could not be saved in %s; they hold for this "
+                 "run only.",
+            qPrintable(user.path()));
+        return false;
+    }
     const platform::FolderItem shared = platform::sharedPreferencesFolder();
-    if (writeFile(user, bytes, true) || writeFile(shared, bytes, false))
+    if (writeFile(shared, bytes, false))
         return true;
     qWarning("VUX Coloring Book: the preferences could not be saved in %s or in %s; they hold for "
              "this run only.",

@@ -15,6 +15,9 @@ class FolderItem;
 namespace preffile {
 
 inline constexpr char kFileName[] = "VUXCB1Pref";
+// The file holds five bytes; anything larger than this is no preferences file of ours and is not
+// read, like a file that cannot be opened.
+inline constexpr qint64 kMaxFileBytes = 64 * 1024;
 
 struct Settings
 {
@@ -33,13 +36,15 @@ Settings parse(const QByteArray &contents);
 // The file's bytes: "1\n0\n2" for sound on, printing off, French; nothing after the third line.
 QByteArray contents(const Settings &settings);
 
-// The settings of the file in the user's preferences folder or, when that one is missing or
-// unreadable, of the one in the shared folder; nothing when neither can be read.
+// The settings of the file in the user's preferences folder or, when that one is missing,
+// unreadable or oversized, of the one in the shared folder; nothing when neither can be read.
 std::optional<Settings> read();
 
-// Replaces the file in the user's preferences folder (creating the folder), or in the shared
-// folder when the user's cannot be written. The old file stays whole until the new one is
-// complete. False, with one warning line on standard error, when neither folder takes it.
+// Replaces the file in the user's preferences folder (creating the folder, mode 0700), or in the
+// shared folder when the user's cannot be written and holds no copy that read() would take
+// instead: a copy there would hide the shared file at the next start. The old file stays whole
+// until the new one is complete. False, with one warning line on standard error, when no folder
+// takes it: the settings then hold for this run only.
 // Linux files carry no type or creator codes, so none are recorded.
 bool write(const Settings &settings);
 

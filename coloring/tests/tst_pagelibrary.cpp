@@ -96,6 +96,11 @@ private Q_SLOTS:
             << bmpBytes(quarter.convertToFormat(QImage::Format_Mono)) << quarterShown;
         QTest::newRow("garbage after BM")
             << QByteArray("BM").append(QByteArray(5000, '\xff')) << QImage();
+        // Found by fuzzing: sizes whose product overflowed the count of the pixels' bytes.
+        QTest::newRow("header claiming more bytes than can be counted") << QByteArray::fromBase64(
+            "Qk1eAAAAAEAAXgAAAABAAAA+CAAAKAAAABAAAAAIAAAAAAABAAEAAAAAACAAAAAT"
+            "CwAAEwsAAAIAAAAAAAD5////AP///yb//wAAwAMAAN/7AAAA3/sAAMADAAD//"
+            "wAA") << QImage();
     }
     void damagedPageFiles()
     {

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTextEdit>
@@ -164,6 +165,38 @@ private Q_SLOTS:
         QTest::mouseClick(w->topic(5), Qt::LeftButton);
         QCOMPARE(w->EditField1()->toPlainText(), QString());
         QCOMPARE(info::ReadMeFirstMac(7), QString());
+    }
+
+    // Topics no window asks for, each read once: line ends as text mode gives them, and the size
+    // limit. The largest file would need more memory than there is to be read whole.
+    void textFiles_data()
+    {
+        QTest::addColumn<int>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("text");
+        const QByteArray start("Start\n");
+        const QString padded = QStringLiteral("Start\n")
+            + QString(int(info::kMaxHelpTextBytes) - start.size(), QChar(0));
+        QTest::newRow("carriage returns dropped")
+            << 5 << QByteArray("One\r\nTwo\rThree \xc3\xa9") << qint64(-1)
+            << QStringLiteral("One\nTwoThree é");
+        QTest::newRow("at the limit") << 9 << start << info::kMaxHelpTextBytes << padded;
+        QTest::newRow("one byte over") << 10 << start << info::kMaxHelpTextBytes + 1 << QString();
+        QTest::newRow("beyond memory") << 11 << start << (qint64(1) << 40) + 1 << QString();
+    }
+    void textFiles()
+    {
+        QFETCH(int, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, text);
+        const QString path = fixtures::resourcePath(topicFile(file));
+        QVERIFY(fixtures::writeFile(topicFile(file), bytes));
+        const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+        if (size >= 0)
+            QVERIFY2(QFile(path).resize(size), "the file system takes no file of that size");
+        QCOMPARE(info::ReadMeFirstMac(file), text);
     }
 
     void secondCommandKeepsTheWindowAndItsTopic()

@@ -74,6 +74,13 @@ private Q_SLOTS:
             QVERIFY(huge.resize(platform::Sound::kMaxFileBytes + 1));
         }
         QVERIFY(listen::write(path("long.wav"), listen::wav(70.0, 100, 4000, 1, 8)));
+        // 48 bytes whose samples chunk claims 4 GB: SDL allocated all that before it found the
+        // file short (found by fuzzing).
+        const QByteArray claims4GB = QByteArray::fromBase64(
+            "UklGRigAAABXQVZFZm10IBAAAAABAAIAgMMAAADuAgAEABAAZGF0YQQAAP//AAAA");
+        QVERIFY(listen::write(path("claims4GB.wav"), claims4GB));
+        // The same without the RIFF header, which SDL does without.
+        QVERIFY(listen::write(path("claims4GBnoRIFF.wav"), claims4GB.mid(8)));
         QVERIFY(listen::write(path("text.wav"), "Not a sound at all, only words.\n"));
         QByteArray noise(4096, 0);
         for (int i = 0; i < noise.size(); ++i)
@@ -106,6 +113,8 @@ private Q_SLOTS:
         QTest::newRow("empty file") << "empty.wav" << 0;
         QTest::newRow("header without samples") << "header.wav" << 0;
         QTest::newRow("cut short") << "truncated.wav" << 0;
+        QTest::newRow("cut short, claiming 4 GB") << "claims4GB.wav" << 0;
+        QTest::newRow("the same without the RIFF header") << "claims4GBnoRIFF.wav" << 0;
         QTest::newRow("huge file") << "huge.wav" << 0;
         QTest::newRow("hours long") << "long.wav" << 0;
         QTest::newRow("text") << "text.wav" << 0;

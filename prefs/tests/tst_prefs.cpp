@@ -14,10 +14,13 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mGlobals;
 
@@ -47,6 +52,17 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && file.write(bytes) == bytes.size();
 }
+
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Reading such a file whole would take more memory than there is; on disk it takes none.
+constexpr qint64 kBeyondMemory = (qint64(1) << 40) + 1;
 
 // Lets no process write more than `bytes` bytes into any file while it lives.
 class FileSizeLimit
@@ -236,8 +252,14 @@ private Q_SLOTS:
         QFETCH(bool, printing);
         QFETCH(QString, language);
         QFETCH(QByteArray, bytes);
-        // The user's folder is created on the way.
-        QVERIFY(preffile::write({ sound, printing, language }));
+        // The user's folder is created on the way, and with the folder above it, for its owner
+        // only, whatever the umask lets through.
+        const mode_t oldMask = ::umask(022);
+        const bool written = preffile::write({ sound, printing, language });
+        ::umask(oldMask);
+        QVERIFY(written);
+        QCOMPARE(modeOf(m_dir->filePath(QStringLiteral("home/config"))), 0700);
+        QCOMPARE(modeOf(m_dir->filePath(QStringLiteral("home"))), 0700);
         QCOMPARE(readBytes(userFile()), bytes);
         QCOMPARE(readBytes(sharedFile()), QByteArray("<missing>"));
         QCOMPARE(QDir(QFileInfo(userFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -300,6 +322,98 @@ private Q_SLOTS:
                      .entryList(QDir::Files | QDir::Hidden)
                      .size(),
             1);
+    }
+
+    void oversizedFileCountsAsUnreadable_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << preffile::kMaxFileBytes << true;
+        QTest::newRow("one byte over") << preffile::kMaxFileBytes + 1 << false;
+        QTest::newRow("beyond memory") << kBeyondMemory << false;
+    }
+    void oversizedFileCountsAsUnreadable()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QVERIFY(writeBytes(sharedFile(), "1\n1\n1"));
+        QVERIFY(writeBytes(userFile(), "0\n1\n2\n"));
+        const auto removeBigFile = qScopeGuard([this] { QFile::remove(userFile()); });
+        // The rest of the file is zeros, after the three lines that count.
+        QVERIFY2(QFile(userFile()).resize(size), "the file system takes no file of that size");
+        const preffile::Settings user { false, true, kFrench };
+        const preffile::Settings shared { true, true, kSpanish };
+        QCOMPARE(preffile::read(), std::optional(read ? user : shared));
+    }
+
+    // Root writes through any mode bits: the read-only rows then run in a process of the user
+    // nobody. The copy that nothing can replace is a link into /proc, which takes no new file
+    // from anyone.
+    void copyTheWriteCannotReplaceKeepsItOutOfTheSharedFolder_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("needsModeBits");
+        QTest::newRow("read-only copy") << "file 0444" << true;
+        QTest::newRow("copy in a read-only folder") << "folder 0555" << true;
+        QTest::newRow("copy nothing can replace") << "link to /proc/version" << false;
+    }
+    void copyTheWriteCannotReplaceKeepsItOutOfTheSharedFolder()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, needsModeBits);
+        const QString userFolder = QFileInfo(userFile()).absolutePath();
+        QVERIFY(writeBytes(userFile(), "0\n0\n1"));
+        if (setup == QLatin1String("link to /proc/version")) {
+            QVERIFY(QFile::remove(userFile()));
+            QVERIFY(QFile::link(QStringLiteral("/proc/version"), userFile()));
+        }
+        const QByteArray userBefore = readBytes(userFile());
+        const bool asNobody = needsModeBits && ::geteuid() == 0;
+        if (asNobody) {
+            // Everything belongs to nobody, who can then write the shared folder like a user
+            // with a writable one.
+            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+            QDirIterator all(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                QDirIterator::Subdirectories);
+            while (all.hasNext())
+                QVERIFY(::lchown(QFile::encodeName(all.next()).constData(), 65534, 65534) == 0);
+        }
+        const auto restore = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(userFolder).constData(), 0755);
+            ::chmod(QFile::encodeName(userFile()).constData(), 0644);
+        });
+        if (setup == QLatin1String("file 0444"))
+            QVERIFY(::chmod(QFile::encodeName(userFile()).constData(), 0444) == 0);
+        if (setup == QLatin1String("folder 0555"))
+            QVERIFY(::chmod(QFile::encodeName(userFolder).constData(), 0555) == 0);
+
+        if (asNobody) {
+            const QString helper = m_dir->filePath(QStringLiteral("prefwrite"));
+            QVERIFY(QFile::copy(QStringLiteral(VUX_PREFWRITE), helper));
+            QVERIFY(::chmod(QFile::encodeName(helper).constData(), 0755) == 0);
+            QProcess nobody;
+            nobody.start(QStringLiteral("setpriv"),
+                { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"), helper,
+                    QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("French") });
+            QVERIFY(nobody.waitForFinished(60000));
+            const QByteArray errors = nobody.readAllStandardError();
+            if (nobody.exitStatus() != QProcess::NormalExit
+                || (nobody.exitCode() != 10 && nobody.exitCode() != 11))
+                QSKIP(qPrintable(QStringLiteral("Running as root, which writes any file whatever "
+                                                "its mode, and no process of the user nobody "
+                                                "could be started to write instead: ")
+                    + QString::fromLocal8Bit(errors)));
+            QCOMPARE(nobody.exitCode(), 11);
+            QVERIFY2(errors.contains("could not be saved"), errors.constData());
+        } else {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral("^VUX Coloring Book: the preferences could not "
+                                                  "be saved .*this run only\\.$")));
+            QVERIFY(!preffile::write({ true, false, kFrench }));
+        }
+        QCOMPARE(readBytes(sharedFile()), QByteArray("<missing>"));
+        QCOMPARE(readBytes(userFile()), userBefore);
     }
 
     void windowLayout()
