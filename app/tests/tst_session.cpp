@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -197,8 +198,13 @@ private Q_SLOTS:
         const QString beside = besideUs(QStringLiteral("VUX Coloring Book.app"));
         QFile::remove(beside);
         QVERIFY(QFile::link(bundle, beside));
-        QDir(ourResources()).removeRecursively();
-        QFile::remove(ourResources());
+        // What an interrupted run left: its link goes, never what the link leads to (the
+        // bundle's own files); a real folder goes whole.
+        const QFileInfo left(ourResources());
+        if (left.isSymLink() || left.isFile())
+            QFile::remove(ourResources());
+        else if (left.isDir())
+            QDir(ourResources()).removeRecursively();
         QVERIFY(QFile::link(bundle + QStringLiteral("/Contents/Resources"), ourResources()));
 
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
