@@ -14,6 +14,7 @@
 #include "hintwindows.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "pagelibrary.h"
 #include "preferenceswindow.h"
 #include "printing.h"
 #include "system.h"
@@ -240,8 +241,8 @@ private Q_SLOTS:
             ? qEnvironmentVariable("VUX_SESSION_SEED").toUInt()
             : std::random_device {}();
         m_random.seed(seed);
-        // Memory counts from event 10,000 on: by then every window, language, voice and page size
-        // has been met. Shorter sessions only report it.
+        // Memory counts from event 10,000 on: by then every window, language and voice has been
+        // met, and every page was read before the first event. Shorter sessions only report it.
         const long settled = events > 10000 ? 10000 : events / 10;
         const bool bounded = events > 10000;
         qInfo(
@@ -251,6 +252,11 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
         m_window = std::make_unique<wColoringPages>(newMenuBar());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // Every page once first: the book keeps each page it has read for the run, and random
+        // turns alone take some 20,000 events to meet them all, which would count as growth.
+        for (int page = 1; page <= pages::kPageCount; ++page)
+            click(m_window->bbNext());
+        QVERIFY(m_messages.isEmpty());
 
         std::vector<Action> table = actions();
         std::vector<int> weights;
