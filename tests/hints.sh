@@ -72,7 +72,14 @@ export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
     expect_focus "$win" "Return in the circle hint"
     xdotool key ctrl+p; expect 1 "Print";           expect_active_hint "Print"
     xdotool key ctrl+h
-    help=$(timeout 10 xdotool search --sync --onlyvisible --name "^Help$" | head -1)
+    # Searched for again and again rather than with --sync: the hint closing meanwhile can make
+    # one search fail with BadWindow as the window goes from under it.
+    help=""
+    for _ in $(seq 100); do
+        help=$(xdotool search --onlyvisible --name "^Help$" 2>/dev/null | head -1 || true)
+        [[ -n $help ]] && break
+        sleep 0.1
+    done
     [[ -n $help ]] || { echo "FAIL: Ctrl+H in the printing hint opened no help window"; exit 1; }
     expect 0 "help window in front"
     kill -0 $pid

@@ -210,7 +210,9 @@ private Q_SLOTS:
 
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        // The product web page is the guide in the bundle unless the build names a site.
+        for (const char *scheme : { "file", "https" })
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
         // Both dialogs answer at once; half the confirmed jobs go to a PDF file.
         const QString pdf = m_dir.filePath(QStringLiteral("page.pdf"));
         platform::setPrintDialogs([](QPrinter &) { return true; },
@@ -226,7 +228,8 @@ private Q_SLOTS:
     {
         m_window.reset();
         qInstallMessageHandler(g_qtHandler);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        for (const char *scheme : { "file", "https" })
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         platform::setPrintDialogs({}, {});
         QFile::remove(besideUs(QStringLiteral("VUX Coloring Book.app")));
         QFile::remove(ourResources());
