@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QtMath>
 
 namespace platform {
@@ -155,6 +156,12 @@ void setWindowColours(QWidget *window, QColor background)
         colours.setColor(QPalette::Disabled, role, Qt::darkGray);
     window->setPalette(colours);
     window->setAutoFillBackground(true);
+    // The style caches the pieces it draws (scroll bars, button faces) under a key made from the
+    // palette's identity, and each window, with its children, gets palettes of its own. Once the
+    // window is gone nothing can ask for those pieces again, yet they would stay until the cache
+    // reached its limit of several megabytes: opening and closing Help would then grow the
+    // program by a kilobyte or so each time. The windows still open just draw theirs once more.
+    QObject::connect(window, &QObject::destroyed, [] { QPixmapCache::clear(); });
 }
 
 QFont designFont(const QString &family, int pixelSize)

@@ -2,6 +2,7 @@
 
 #include "audio.h"
 #include "audiolibs.h"
+#include "espeaktext.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -173,8 +174,9 @@ void run(Worker &w)
         }
         Utterance u { job->generation, {} };
         u.resampler.step = double(w.inputRate) / audio::kRate;
-        audiolibs::espeak()->espeak_Synth(job->text.c_str(), job->text.size() + 1, 0, POS_CHARACTER,
-            0, espeakCHARS_UTF8, nullptr, &u);
+        const std::string text = espeakSafeText(job->text, w.voice);
+        audiolibs::espeak()->espeak_Synth(
+            text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &u);
         // The last input sample still owes its share of interpolated frames.
         const short silence = 0;
         u.resampler.run(&silence, 1);

@@ -12,6 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
+// For QPixmapCache::totalUsed(), which Qt exports for its own tests.
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +32,68 @@ QString bundleBesideUs()
 {
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")).absolutePath()
         + QStringLiteral("/VUX Coloring Book.app");
+}
+
+// The windows that set their own colours, by the names the tests give them.
+const char *const kColouredWindows[]
+    = { "wColoringPages", "wPreferences", "wAbout", "wHelp", "hint" };
+
+// Opens that window the way its command does; the colouring window, which no command opens, is
+// made here and kept in `colouring`.
+QWidget *openWindow(const QString &window, std::unique_ptr<wColoringPages> &colouring)
+{
+    if (window == QLatin1String("wColoringPages")) {
+        colouring = std::make_unique<wColoringPages>();
+        colouring->show();
+        return colouring.get();
+    }
+    if (window == QLatin1String("wPreferences"))
+        return wPreferences::showWindow();
+    if (window == QLatin1String("wAbout")) {
+        info::showAboutWindow();
+        return info::wAbout::instance();
+    }
+    if (window == QLatin1String("wHelp")) {
+        info::showHelpWindow();
+        return info::wHelp::instance();
+    }
+    info::showHint(info::Hint::Darker);
+    return info::hintWindow(info::Hint::Darker);
+}
+
+void closeWindow(QWidget *w, std::unique_ptr<wColoringPages> &colouring)
+{
+    if (colouring)
+        colouring.reset();
+    else
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What the shared pixmap cache holds, in KB. Qt reports it only in whole MB, rounded up; the
+// smallest filler that takes the report one MB higher tells how far below that MB it was.
+int pixmapCacheKb()
+{
+    const QString filler = QStringLiteral("tst_app filler");
+    const int width = 8 * 1024 / QPixmap(1, 1).depth(); // one KB a row
+    auto usedWith = [&](int kb) {
+        QPixmapCache::remove(filler);
+        if (kb > 0)
+            QPixmapCache::insert(filler, QPixmap(width, kb));
+        const int used = QPixmapCache::totalUsed();
+        QPixmapCache::remove(filler);
+        return used;
+    };
+    const int mb = usedWith(0);
+    int low = 1, high = 1024; // the smallest filler that shows, found by halving
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (usedWith(mid) > mb)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return mb * 1024 - low + 1;
 }
 
 void linkTheBundle(bool present)
@@ -231,7 +297,7 @@ private Q_SLOTS:
     void coloursHoldOnADarkTheme_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *window : { "wColoringPages", "wPreferences", "wAbout", "wHelp", "hint" })
+        for (const char *window : kColouredWindows)
             QTest::newRow(window) << window;
     }
     void coloursHoldOnADarkTheme()
@@ -243,40 +309,31 @@ private Q_SLOTS:
         QApplication::setPalette(QPalette(dark, dark)); // white text on dark grey
         const QColor black(Qt::black), white(Qt::white), red(0xff, 0, 0), blue(0, 0, 0xff);
         std::unique_ptr<wColoringPages> colouring;
-        QWidget *w = nullptr;
+        QWidget *w = openWindow(window, colouring);
+        QVERIFY(w);
         QList<std::pair<QString, QColor>> texts;
         QPoint ground; // a point of open ground in the window
         if (window == QLatin1String("wColoringPages")) {
-            colouring = std::make_unique<wColoringPages>();
-            w = colouring.get();
             texts = { { "stPage", black }, { "stCaption", black }, { "StaticText1", black },
                 { "StaticText2", black }, { "bbPrevious", black }, { "bbNext", black },
                 { "BevelButton1", black } };
             ground = QPoint(w->width() - 8, w->height() - 3);
         } else if (window == QLatin1String("wPreferences")) {
-            w = wPreferences::showWindow();
             texts = { { "CheckBox1", black }, { "CheckBox2", black }, { "gbLanguage", black },
                 { "rbEnglish", black }, { "rbSpanish", black }, { "rbFrench", black } };
             ground = QPoint(312, 230);
         } else if (window == QLatin1String("wAbout")) {
-            info::showAboutWindow();
-            w = info::wAbout::instance();
             texts = { { "StaticText2", black }, { "stDevelopedBy", black },
                 { "stillustrators", black }, { "StaticText3", black }, { "StaticText4", red } };
             ground = QPoint(470, 20);
         } else if (window == QLatin1String("wHelp")) {
-            info::showHelpWindow();
-            w = info::wHelp::instance();
             texts = { { "EditField1", black }, { "StaticText1", red }, { "StaticText2", blue },
                 { "StaticText9", blue } };
             ground = w->findChild<QWidget *>(QStringLiteral("content"))->mapTo(w, QPoint(100, 480));
         } else {
-            info::showHint(info::Hint::Darker);
-            w = info::hintWindow(info::Hint::Darker);
             texts = { { "StaticText1", black }, { "PushButton1", black } };
             ground = QPoint(300, 110);
         }
-        QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QImage shot = w->grab().toImage();
         for (const auto &[name, colour] : texts) {
@@ -301,9 +358,39 @@ private Q_SLOTS:
             QCOMPARE(groundColour, 0xffffffu);
 
         QApplication::setPalette(before);
-        if (!colouring)
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow(w, colouring);
+    }
+
+    // The style keeps the pieces it has drawn (scroll bars, button faces) under the identity of
+    // the window's colours, which a new window never shares with an old one. A window that is
+    // gone leaves none of them behind: opening and closing one again and again must not grow the
+    // program.
+    void closedWindowsLeaveNoDrawings_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : kColouredWindows)
+            QTest::newRow(window) << window;
+    }
+    void closedWindowsLeaveNoDrawings()
+    {
+        QFETCH(QString, window);
+        bSoundOn = false;
+        int afterFirst = 0;
+        for (int round = 0; round < 4; ++round) {
+            std::unique_ptr<wColoringPages> colouring;
+            QWidget *w = openWindow(window, colouring);
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            w->grab();
+            closeWindow(w, colouring);
+            if (round == 0)
+                afterFirst = pixmapCacheKb();
+        }
+        const int afterLast = pixmapCacheKb();
+        QVERIFY2(afterLast <= afterFirst,
+            qPrintable(QStringLiteral("%1 KB after the first window, %2 KB after the last")
+                           .arg(afterFirst)
+                           .arg(afterLast)));
     }
 };
 
