@@ -1,8 +1,8 @@
 // A long random session on the real windows and the shipped pages, sounds and texts: clicks on
 // the swatches, the canvas, the page buttons and the caption, the L and D keys, the help, about,
 // hint and preferences windows, language, sound and printing changes. Under the sanitizers any
-// fault stops it; in a session of more than 10,000 events resident memory must not grow by more
-// than 5% after the first 10,000.
+// fault stops it; in a session of more than 10,000 events the program's resident memory must not
+// grow by more than 5% after the first 10,000 (see programKiB).
 //
 // VUX_SESSION_EVENTS sets the number of events (2000 by default), VUX_SESSION_SEED replays a
 // session; the seed is printed at the start. VUX_SESSION_ONLY limits the kinds of events.
@@ -36,6 +36,12 @@
 #include <random>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own figures (g++ ships no header that declares them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t __sanitizer_get_heap_size();
+#endif
+
 using namespace mGlobals;
 
 namespace {
@@ -47,6 +53,22 @@ long residentKiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Resident memory less what AddressSanitizer's allocator keeps that the program does not hold:
+// freed blocks waiting in its quarantine, and free blocks it keeps for reuse, each for one size
+// only. That share creeps up over a long session as the sizes freed vary (some 15 MB in 100,000
+// events) while the program's own heap stays level; without the sanitizer the program's resident
+// memory is level too. Elsewhere, resident memory as it is.
+long programKiB()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const std::size_t kept
+        = __sanitizer_get_heap_size() - __sanitizer_get_current_allocated_bytes();
+    return residentKiB() - long(kept / 1024);
+#else
+    return residentKiB();
+#endif
 }
 
 // Start-up finds its sounds through the bundle's name, beside its own bundle, and its pages,
@@ -274,7 +296,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         long settledKiB = 0, peakKiB = 0;
-        QString curve; // resident memory at each tenth of the session
+        QString curve; // the program's memory at each tenth of the session
+        QString resident; // resident memory as it is, when that differs
         for (long e = 1; e <= events; ++e) {
             Action &a = table[choose(m_random)];
             a.run(*this);
@@ -288,31 +311,36 @@ private Q_SLOTS:
                                .arg(QLatin1String(a.name), m_messages.join(QLatin1Char('|')))));
             QVERIFY2(m_quits == 0, a.name);
             if (e == settled)
-                settledKiB = residentKiB();
+                settledKiB = programKiB();
             if (e >= settled)
-                peakKiB = std::max(peakKiB, residentKiB());
-            if (e % std::max(1L, events / 10) == 0)
-                curve += QStringLiteral(" %1").arg(residentKiB());
+                peakKiB = std::max(peakKiB, programKiB());
+            if (e % std::max(1L, events / 10) == 0) {
+                curve += QStringLiteral(" %1").arg(programKiB());
+                resident += QStringLiteral(" %1").arg(residentKiB());
+            }
         }
-        const long endKiB = residentKiB();
+        const long endKiB = programKiB();
         QString counts;
         for (const Action &a : table)
             counts += QStringLiteral(" %1 %2,").arg(QLatin1String(a.name)).arg(a.count);
         counts.chop(1);
         qInfo("events:%s", qPrintable(counts));
-        qInfo("resident memory (KiB) at each tenth of the session:%s", qPrintable(curve));
+        qInfo("the program's memory (KiB) at each tenth of the session:%s", qPrintable(curve));
+        if (resident != curve)
+            qInfo("resident memory with the sanitizer's share (KiB):%s", qPrintable(resident));
         QTest::qWait(1);
         qInfo("widgets alive at the end: %lld, of them top-level windows: %lld",
             qlonglong(QApplication::allWidgets().size()),
             qlonglong(QApplication::topLevelWidgets().size()));
-        qInfo("%ld events in %.1f s; resident memory after %ld events %ld KiB, at the end %ld KiB "
+        qInfo("%ld events in %.1f s; the program's memory after %ld events %ld KiB, at the end %ld "
+              "KiB "
               "(%+.1f%%), highest %ld KiB; seed %u",
             events, double(clock.elapsed()) / 1000.0, settled, settledKiB, endKiB,
             100.0 * double(endKiB - settledKiB) / double(settledKiB), peakKiB, seed);
         if (!bounded)
             return;
         QVERIFY2(double(endKiB) <= double(settledKiB) * 1.05,
-            qPrintable(QStringLiteral("resident memory grew from %1 KiB to %2 KiB; seed %3")
+            qPrintable(QStringLiteral("the program's memory grew from %1 KiB to %2 KiB; seed %3")
                            .arg(settledKiB)
                            .arg(endKiB)
                            .arg(seed)));
