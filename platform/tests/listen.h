@@ -72,18 +72,24 @@ inline int loudest(
     return best;
 }
 
-// The tones heard one after another, in 10 ms windows louder than `floor`.
+// The tones heard one after another: each the loudest of `candidates` in at least two 10 ms windows
+// in a row louder than `floor`. One window alone does not make a tone: a window that holds only
+// the last moment of a tone, cut off sharply, spreads over every frequency and may name any.
 inline QList<int> sequence(
     const std::vector<float> &s, const QList<int> &candidates, double floor = 0.02)
 {
     QList<int> heard;
+    int previous = 0; // the loudest in the window before, 0 for a quiet one
     constexpr std::size_t window = kRate / 100;
     for (std::size_t f = 0; f + window <= s.size() / 2; f += window) {
-        if (rms(s, f, window) < floor)
+        if (rms(s, f, window) < floor) {
+            previous = 0;
             continue;
+        }
         const int tone = loudest(s, f, window, candidates);
-        if (heard.isEmpty() || heard.last() != tone)
+        if (tone == previous && (heard.isEmpty() || heard.last() != tone))
             heard << tone;
+        previous = tone;
     }
     return heard;
 }
