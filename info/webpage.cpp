@@ -17,10 +17,7 @@ QString productWebPage()
     // The guide's first page lets the reader choose the language, as the help window is the same
     // in every language. The path is made even where the bundle is broken, so that the link
     // still says where the guide belongs.
-    const platform::FolderItem guide = platform::FolderItem::executable()
-                                           .parent()
-                                           .parent()
-                                           .child(QStringLiteral("Resources"))
+    const platform::FolderItem guide = platform::resourcesPlace()
                                            .child(QStringLiteral("guide"))
                                            .child(QStringLiteral("index.html"));
     return QUrl::fromLocalFile(guide.path()).toString();

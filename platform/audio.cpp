@@ -280,6 +280,9 @@ void loadSoundFont(Mixer &m, const audiolibs::Sdl *sdl, SoundFontLoad &load)
     m.synth = synth;
 }
 
+// The calling thread, and it alone, at the lowest priority: an ordinary user cannot raise it again.
+void lowerThisThread() { setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19); }
+
 // Loads the SoundFont on a lowered thread of its own and waits until it is loaded or shutdown
 // abandons it.
 void loadSoundFontLowered(Mixer &m, const audiolibs::Sdl *sdl)
@@ -292,7 +295,7 @@ void loadSoundFontLowered(Mixer &m, const audiolibs::Sdl *sdl)
         m.soundFontLoad = load;
     }
     std::thread([&m, sdl, load] {
-        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+        lowerThisThread();
         loadSoundFont(m, sdl, *load);
         std::lock_guard guard(load->lock);
         load->done = true;
@@ -309,7 +312,7 @@ void loadSoundFontLowered(Mixer &m, const audiolibs::Sdl *sdl)
 void lowered(const std::function<void()> &work)
 {
     std::thread([&work] {
-        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
+        lowerThisThread();
         work();
     }).join();
 }

@@ -70,10 +70,14 @@ FolderItem sharedPreferencesFolder()
     return FolderItem(!first.isEmpty() ? first : QStringLiteral("/etc/xdg"));
 }
 
+FolderItem resourcesPlace()
+{
+    return FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));
+}
+
 FolderItem resourcesFolder()
 {
-    const FolderItem folder
-        = FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));
+    const FolderItem folder = resourcesPlace();
     return folder.exists() ? folder : FolderItem();
 }
 

@@ -44,6 +44,8 @@ FolderItem sharedPreferencesFolder();
 // The bundle's Resources folder: executable -> its folder -> that folder's parent -> "Resources".
 // Invalid when it does not exist.
 FolderItem resourcesFolder();
+// Where that folder belongs, whether or not it is there.
+FolderItem resourcesPlace();
 
 // The bundle's own name, by which the sound loaders find it.
 inline constexpr const char *kBundleName = "VUX Coloring Book.app";
