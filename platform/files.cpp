@@ -63,12 +63,22 @@ FolderItem preferencesFolder()
         !configHome.isEmpty() ? configHome : QDir::homePath() + QStringLiteral("/.config"));
 }
 
-FolderItem sharedPreferencesFolder()
+QList<FolderItem> sharedPreferencesFolders()
 {
-    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    const QString first = absoluteFolder(dirs.section(QLatin1Char(':'), 0, 0));
-    return FolderItem(!first.isEmpty() ? first : QStringLiteral("/etc/xdg"));
+    // Some desktops put a folder of their own first (/etc/xdg/xdg-ubuntu:/etc/xdg): the
+    // administrator's /etc/xdg file must still be found behind it.
+    QList<FolderItem> folders;
+    const QStringList dirs
+        = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &dir : dirs)
+        if (const QString folder = absoluteFolder(dir); !folder.isEmpty())
+            folders.append(FolderItem(folder));
+    if (folders.isEmpty())
+        folders.append(FolderItem(QStringLiteral("/etc/xdg")));
+    return folders;
 }
+
+FolderItem sharedPreferencesFolder() { return sharedPreferencesFolders().constFirst(); }
 
 FolderItem resourcesPlace()
 {

@@ -1,6 +1,7 @@
 // File items and where the program's files live. Every path the program reads is derived here.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -38,7 +39,10 @@ private:
 // The current user's preferences folder: $XDG_CONFIG_HOME, or ~/.config when that is unset,
 // empty or relative. It need not exist yet.
 FolderItem preferencesFolder();
-// The preferences folder all users share: the first folder of $XDG_CONFIG_DIRS, or /etc/xdg.
+// The preferences folders all users share, most important first: each absolute folder of
+// $XDG_CONFIG_DIRS in order, or /etc/xdg when it names none.
+QList<FolderItem> sharedPreferencesFolders();
+// The first of them, where settings for all users are written.
 FolderItem sharedPreferencesFolder();
 
 // The bundle's Resources folder: executable -> its folder -> that folder's parent -> "Resources".

@@ -46,6 +46,24 @@ constexpr std::array<Texts, kLanguages.size()> kActionTexts = { {
     { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés", "Espagnol- Español" },
 } };
 
+// Told when the window closes and the file could be written nowhere: the choices hold for this
+// run only. Then the folders tried, one a line.
+struct SaveFailedTexts
+{
+    const char *failed;
+    const char *oneFolder;
+    const char *twoFolders;
+};
+constexpr std::array<SaveFailedTexts, kLanguages.size()> kSaveFailedTexts = { {
+    { "Your preferences could not be saved.", "They apply until you quit. Folder tried:",
+        "They apply until you quit. Folders tried:" },
+    { "No se han podido guardar sus preferencias.", "Valen hasta que salga. Carpeta probada:",
+        "Valen hasta que salga. Carpetas probadas:" },
+    { "Vos préférences n’ont pas pu être enregistrées.",
+        "Elles valent jusqu’à ce que vous quittiez. Dossier essayé :",
+        "Elles valent jusqu’à ce que vous quittiez. Dossiers essayés :" },
+} };
+
 QFont designFont() { return platform::designFont(QStringLiteral("Geneva"), 13); }
 
 } // namespace
@@ -174,7 +192,16 @@ void wPreferences::Event_Close()
         }
     }
     mMenusLanguageUpdate();
-    preffile::write({ m_sound->isChecked(), m_printing->isChecked(), sLanguage });
+    const preffile::WriteResult written
+        = preffile::write({ m_sound->isChecked(), m_printing->isChecked(), sLanguage });
+    // A message box now would hold up a quit (a logout, SIGTERM) until someone answers it; then
+    // the line on standard error is all.
+    if (written || platform::isQuitting())
+        return;
+    const SaveFailedTexts &t = kSaveFailedTexts[column(languageOf(sLanguage))];
+    platform::messageBox(QString::fromUtf8(t.failed) + QStringLiteral("\n\n")
+        + QString::fromUtf8(written.folders.size() > 1 ? t.twoFolders : t.oneFolder)
+        + QLatin1Char('\n') + written.folders.join(QLatin1Char('\n')));
 }
 
 void wPreferences::closeEvent(QCloseEvent *event)

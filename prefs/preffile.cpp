@@ -71,34 +71,35 @@ QByteArray contents(const Settings &settings)
 
 std::optional<Settings> read()
 {
-    for (const platform::FolderItem &folder :
-        { platform::preferencesFolder(), platform::sharedPreferencesFolder() })
+    const QList<platform::FolderItem> folders
+        = QList { platform::preferencesFolder() } + platform::sharedPreferencesFolders();
+    for (const platform::FolderItem &folder : folders)
         if (const std::optional<QByteArray> bytes = readFile(folder))
             return parse(*bytes);
     return std::nullopt;
 }
 
-bool write(const Settings &settings)
+WriteResult write(const Settings &settings)
 {
     const QByteArray bytes = contents(settings);
     const platform::FolderItem user = platform::preferencesFolder();
     if (writeFile(user, bytes, true))
-        return true;
+        return { true, { user.path() } };
     // The user's own copy, read-only or in a read-only folder, is what the next start reads: the
     // shared file would be written only to be hidden by it.
     if (readFile(user)) {
         qWarning("VUX Coloring Book: the preferences could not be saved in %s; they hold for this "
                  "run only.",
             qPrintable(user.path()));
-        return false;
+        return { false, { user.path() } };
     }
     const platform::FolderItem shared = platform::sharedPreferencesFolder();
     if (writeFile(shared, bytes, false))
-        return true;
+        return { true, { user.path(), shared.path() } };
     qWarning("VUX Coloring Book: the preferences could not be saved in %s or in %s; they hold for "
              "this run only.",
         qPrintable(user.path()), qPrintable(shared.path()));
-    return false;
+    return { false, { user.path(), shared.path() } };
 }
 
 } // namespace preffile

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,12 +41,21 @@ QByteArray contents(const Settings &settings);
 // unreadable or oversized, of the one in the shared folder; nothing when neither can be read.
 std::optional<Settings> read();
 
+// What a write did: true when the file was saved; the folders it tried either way.
+struct WriteResult
+{
+    bool saved = false;
+    QStringList folders;
+
+    explicit operator bool() const { return saved; }
+};
+
 // Replaces the file in the user's preferences folder (creating the folder, mode 0700), or in the
 // shared folder when the user's cannot be written and holds no copy that read() would take
 // instead: a copy there would hide the shared file at the next start. The old file stays whole
-// until the new one is complete. False, with one warning line on standard error, when no folder
-// takes it: the settings then hold for this run only.
+// until the new one is complete. Not saved, with one warning line on standard error, when no
+// folder takes it: the settings then hold for this run only.
 // Linux files carry no type or creator codes, so none are recorded.
-bool write(const Settings &settings);
+WriteResult write(const Settings &settings);
 
 } // namespace preffile

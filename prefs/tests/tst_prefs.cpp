@@ -25,10 +25,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <linux/capability.h>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace mGlobals;
@@ -85,6 +88,37 @@ public:
 private:
     rlimit m_old {};
     void (*m_oldSignal)(int) = nullptr;
+};
+
+// Root writes into a folder whatever its mode says. While this lives, the calling thread gives up
+// that override and meets the modes as an ordinary user does.
+class ModesApplyToRoot
+{
+public:
+    ModesApplyToRoot()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_header, m_old) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_old, sizeof lowered);
+        lowered[CAP_DAC_OVERRIDE / 32].effective &= ~(1U << (CAP_DAC_OVERRIDE % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+        m_failed = !m_lowered;
+    }
+    ~ModesApplyToRoot()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_old);
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_old[2] {};
+    bool m_lowered = false;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -169,6 +203,14 @@ private Q_SLOTS:
         QCOMPARE(
             platform::sharedPreferencesFolder().path(), m_dir->filePath(QStringLiteral("xdg")));
 
+        // Every absolute entry counts, in order; relative and empty ones are skipped.
+        qputenv("XDG_CONFIG_DIRS", "/a/b/::relative:/c/");
+        QList<QString> shared;
+        for (const platform::FolderItem &folder : platform::sharedPreferencesFolders())
+            shared.append(folder.path());
+        QCOMPARE(shared, (QList<QString> { QStringLiteral("/a/b"), QStringLiteral("/c") }));
+        QCOMPARE(platform::sharedPreferencesFolder().path(), QStringLiteral("/a/b"));
+
         // Unset, empty or relative, the standard folders stand in.
         qputenv("XDG_CONFIG_HOME", "relative/config");
         qputenv("XDG_CONFIG_DIRS", "");
@@ -225,6 +267,17 @@ private Q_SLOTS:
         QCOMPARE(preffile::read(), expected);
     }
 
+    void sharedFileInALaterFolder()
+    {
+        // A desktop's own folder comes first and holds no file: the one behind it is read.
+        const QString second = m_dir->filePath(QStringLiteral("xdg2/VUXCB1Pref"));
+        QVERIFY(writeBytes(second, "1\n0\n1"));
+        QCOMPARE(preffile::read(), std::optional(preffile::Settings { true, false, kSpanish }));
+        // The first folder's file goes before it.
+        QVERIFY(writeBytes(sharedFile(), "0\n1\n2"));
+        QCOMPARE(preffile::read(), std::optional(preffile::Settings { false, true, kFrench }));
+    }
+
     void unreadableFileCountsAsMissing()
     {
         // Something that exists but cannot be read as a file (root reads any mode bits).
@@ -255,7 +308,7 @@ private Q_SLOTS:
         // The user's folder is created on the way, and with the folder above it, for its owner
         // only, whatever the umask lets through.
         const mode_t oldMask = ::umask(022);
-        const bool written = preffile::write({ sound, printing, language });
+        const bool written = bool(preffile::write({ sound, printing, language }));
         ::umask(oldMask);
         QVERIFY(written);
         QCOMPARE(modeOf(m_dir->filePath(QStringLiteral("home/config"))), 0700);
@@ -623,6 +676,68 @@ private Q_SLOTS:
         QCOMPARE(coloring->BevelButton1()->text(), QStringLiteral("Random"));
         QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("Arhivo"));
         QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n1"));
+    }
+
+    void unsavedChoicesAreTold_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("userCopy");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("saved: nothing to tell") << false << false << kEnglish << QString();
+        QTest::newRow("read-only, with the user's copy")
+            << true << true << kEnglish << QStringLiteral("Your preferences could not be saved.");
+        QTest::newRow("read-only, both folders tried")
+            << true << false << kSpanish
+            << QStringLiteral("No se han podido guardar sus preferencias.");
+        QTest::newRow("French") << true << true << kFrench
+                                << QStringLiteral("Vos préférences n’ont pas pu être enregistrées.");
+    }
+    void unsavedChoicesAreTold()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, userCopy);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        const QString user = m_dir->filePath(QStringLiteral("home/config"));
+        const QString shared = m_dir->filePath(QStringLiteral("xdg"));
+        QVERIFY(QDir().mkpath(user));
+        if (userCopy)
+            QVERIFY(writeBytes(userFile(), "0\n0\n0"));
+        if (readOnly) {
+            QVERIFY(::chmod(QFile::encodeName(user).constData(), 0500) == 0);
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0500) == 0);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not be saved")));
+        }
+        const auto restoreModes = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(user).constData(), 0700);
+            ::chmod(QFile::encodeName(shared).constData(), 0700);
+        });
+        QStringList told;
+        platform::setMessageHandler([&told](const QString &text) { told.append(text); });
+        const auto quiet = qScopeGuard([] { platform::setMessageHandler([](const QString &) {}); });
+
+        sLanguage = language;
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        {
+            const ModesApplyToRoot asAUser;
+            if (asAUser.failed())
+                QSKIP("Running as root without the right to give up overriding folder modes");
+            closePreferences();
+        }
+        if (message.isEmpty()) {
+            QCOMPARE(told, QStringList());
+            return;
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(message), qPrintable(told[0]));
+        // The folders tried are named, the shared one only when it was tried.
+        QVERIFY2(told[0].contains(user), qPrintable(told[0]));
+        QCOMPARE(told[0].contains(shared + QLatin1Char('\n')) || told[0].endsWith(shared),
+            !userCopy);
+        // The choices hold all the same.
+        QCOMPARE(sLanguage, language);
     }
 
     // Last: the real quit leaves the program quitting for good.
