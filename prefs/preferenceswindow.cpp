@@ -55,10 +55,10 @@ struct SaveFailedTexts
     const char *twoFolders;
 };
 constexpr std::array<SaveFailedTexts, kLanguages.size()> kSaveFailedTexts = { {
-    { "Your preferences could not be saved.", "They apply until you quit. Folder tried:",
-        "They apply until you quit. Folders tried:" },
-    { "No se han podido guardar sus preferencias.", "Valen hasta que salga. Carpeta probada:",
-        "Valen hasta que salga. Carpetas probadas:" },
+    { "Your preferences could not be saved.",
+        "They apply until you quit. Folder tried:", "They apply until you quit. Folders tried:" },
+    { "No se han podido guardar sus preferencias.",
+        "Valen hasta que salga. Carpeta probada:", "Valen hasta que salga. Carpetas probadas:" },
     { "Vos préférences n’ont pas pu être enregistrées.",
         "Elles valent jusqu’à ce que vous quittiez. Dossier essayé :",
         "Elles valent jusqu’à ce que vous quittiez. Dossiers essayés :" },

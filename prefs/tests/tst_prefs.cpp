@@ -691,7 +691,8 @@ private Q_SLOTS:
             << true << false << kSpanish
             << QStringLiteral("No se han podido guardar sus preferencias.");
         QTest::newRow("French") << true << true << kFrench
-                                << QStringLiteral("Vos préférences n’ont pas pu être enregistrées.");
+                                << QStringLiteral(
+                                       "Vos préférences n’ont pas pu être enregistrées.");
     }
     void unsavedChoicesAreTold()
     {
@@ -734,8 +735,8 @@ private Q_SLOTS:
         QVERIFY2(told[0].startsWith(message), qPrintable(told[0]));
         // The folders tried are named, the shared one only when it was tried.
         QVERIFY2(told[0].contains(user), qPrintable(told[0]));
-        QCOMPARE(told[0].contains(shared + QLatin1Char('\n')) || told[0].endsWith(shared),
-            !userCopy);
+        QCOMPARE(
+            told[0].contains(shared + QLatin1Char('\n')) || told[0].endsWith(shared), !userCopy);
         // The choices hold all the same.
         QCOMPARE(sLanguage, language);
     }
