@@ -23,9 +23,13 @@ void realQuit()
 {
     g_quitting = true;
     QApplication::closeAllWindows();
-    // quit() does nothing while no event loop runs; the queued call ends the loop as it starts.
-    QCoreApplication::quit();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // Not quit(): QApplication ignores that while any top-level widget still counts as visible
+    // (one that refused to close, or one the window manager hid without Qt's knowing), and the
+    // program would run on with no window to quit from. exit() leaves every event loop
+    // unconditionally, nested ones too. It does nothing while no event loop runs: the queued
+    // call ends the loop as it starts.
+    QCoreApplication::exit(0);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 } // namespace
 

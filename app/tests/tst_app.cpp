@@ -10,6 +10,7 @@
 #include "startup.h"
 #include "system.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -391,6 +392,25 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 KB after the first window, %2 KB after the last")
                            .arg(afterFirst)
                            .arg(afterLast)));
+    }
+
+    // Last: the real quit leaves the program quitting for good.
+    // A window that will not close, or that Qt still counts as shown, must not keep the program
+    // running once a quit was asked for.
+    void quitEndsTheLoopWhateverWindowStays()
+    {
+        class Stubborn : public QWidget
+        {
+            void closeEvent(QCloseEvent *event) override { event->ignore(); }
+        } stubborn;
+        stubborn.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stubborn));
+        platform::setQuitHandler({});
+        QTimer::singleShot(0, qApp, [] { platform::quitApplication(); });
+        // Ends a loop that the quit left running, with a code of its own.
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(3); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(stubborn.isVisible());
     }
 };
 
