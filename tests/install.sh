@@ -43,8 +43,16 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 [[ -z $report ]] || fail "desktop-file-validate: $report"
 appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
 
+# The Exec line of one group of the entry: the main one, or an action's.
+exec_line() {
+    awk -v group="[$1]" '/^\[/ { here = ($0 == group) } here && sub(/^Exec=/, "")' "$desktop"
+}
+
 # Start it by the entry's Exec line, with the installed bin/ first in the search path.
-command=$(sed -n 's/^Exec=//p' "$desktop")
+command=$(exec_line "Desktop Entry")
 found=$(PATH=$root/bin:$PATH command -v "${command%% *}") || fail "Exec=$command not found"
 [[ $found == "$launcher" ]] || fail "Exec=$command starts $found"
+# The menu's "Full screen" action starts the same command in full screen.
+action=$(exec_line "Desktop Action fullscreen")
+[[ $action == "$command --fullscreen" ]] || fail "the full-screen action runs Exec=$action"
 "$tests/smoke.sh" "$bundle" "$tools" "$found"
