@@ -37,11 +37,14 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
 [[ -z $warnings ]] || fail "man page: $warnings"
 
 # The real validators: silence from desktop-file-validate; AppStream checks the metainfo against
-# the desktop entry and the icons of the installed tree.
+# the desktop entry and the icons of the installed tree. validate-tree looks under usr/share
+# only, and finds nothing under usr/local/share: it gets a copy of share/ laid out as /usr.
 desktop=$root/share/applications/$id.desktop
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [[ -z $report ]] || fail "desktop-file-validate: $report"
-appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
+mkdir -p "$work/tree/usr"
+cp -r "$root/share" "$work/tree/usr/"
+appstreamcli validate-tree --no-net "$work/tree" || fail "appstreamcli validate-tree"
 
 # The Exec line of one group of the entry: the main one, or an action's.
 exec_line() {
