@@ -8,6 +8,7 @@
 #include "mglobals.h"
 #include "preferenceswindow.h"
 #include "preffile.h"
+#include "scaling.h"
 #include "system.h"
 #include "tones.h"
 
@@ -29,6 +30,8 @@ App::App(int &argc, char **argv)
     // asking the desktop for one spares the start a round trip to the session bus.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
     platform::installFontSubstitutions();
+    // Check boxes, scroll bars and menu margins grow and shrink with the windows.
+    setStyle(platform::newScaledStyle(nullptr));
     // Logging out asks the program to quit like the Quit command does.
     connect(this, &QGuiApplication::commitDataRequest, this, [] { platform::quitApplication(); });
     platform::quitOnTerminationSignals();

@@ -52,7 +52,10 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     app.Event_Open();
     if (platform::isQuitting())
         return 0;
-    wColoringPages window(newMenuBar());
+    // A classroom may start the book covering the screen; otherwise it fits the screen.
+    const bool fullScreen = QCoreApplication::arguments().contains(QStringLiteral("--fullscreen"));
+    wColoringPages window(newMenuBar(), nullptr, nullptr,
+        fullScreen ? wColoringPages::Placement::FullScreen : wColoringPages::Placement::FitScreen);
     if (platform::isQuitting())
         return 0;
     new OnFirstPaint(window.Canvas1(), [] { platform::audio::releaseLoading(); });

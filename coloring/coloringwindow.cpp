@@ -12,17 +12,23 @@
 #include "pageprint.h"
 #include "pagetexts.h"
 #include "palette.h"
+#include "scaling.h"
 #include "speech.h"
 #include "system.h"
 #include "tones.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 using namespace mGlobals;
 
@@ -48,9 +54,10 @@ constexpr std::array<FrameBar, 4> kFrameBars
 
 } // namespace
 
-wColoringPages::wColoringPages(
-    QMenuBar *menuBar, pages::PageLibrary *library, const pagechecks::Table *checks)
-    : m_library(library ? library : &pages::library())
+wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
+    const pagechecks::Table *checks, Placement placement)
+    : m_placement(placement)
+    , m_library(library ? library : &pages::library())
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
     setObjectName(QStringLiteral("wColoringPages"));
@@ -66,11 +73,25 @@ wColoringPages::wColoringPages(
 
     // The page's frame and labels are black on the light grey of the window, on any desktop.
     platform::setWindowColours(this, QColor::fromRgb(kWindowGrey));
-    m_content = new QWidget(this);
+    // The book lies centred on a stage: the stage is just the book's size in a window, and the
+    // whole screen below the menu bar in full screen.
+    auto *stage = new QWidget(this);
+    stage->setObjectName(QStringLiteral("stage"));
+    auto *centring = new QGridLayout(stage);
+    centring->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(stage);
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setFixedSize(kContentWidth, kContentHeight);
-    setCentralWidget(m_content);
+    centring->addWidget(m_content, 0, 0, Qt::AlignCenter);
+    setCentralWidget(stage);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Taken before the window's own key handler, like the menu shortcuts.
+    auto *fullScreen = new QAction(this);
+    fullScreen->setObjectName(QStringLiteral("FullScreen"));
+    fullScreen->setShortcut(Qt::Key_F11);
+    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenBook()); });
+    addAction(fullScreen);
 
     m_timer.setInterval(tones::kPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &wColoringPages::Timer2_Action);
@@ -82,8 +103,9 @@ wColoringPages::wColoringPages(
     if (!Event_Open())
         return;
     adjustSize();
-    platform::centreOnScreen(this);
-    show();
+    m_designSize = size();
+    platform::scaleWindow(this);
+    place();
 }
 
 wColoringPages::~wColoringPages()
@@ -95,6 +117,67 @@ wColoringPages::~wColoringPages()
 }
 
 wColoringPages *wColoringPages::instance() { return g_instance; }
+
+qreal wColoringPages::placementScale() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    switch (m_placement) {
+    case Placement::FitScreen: {
+        // Before the window manager has framed the window its frame is unknown: room for a
+        // title bar is kept, and the real frame is checked once it is there.
+        const QMargins frame = windowHandle() && windowHandle()->frameMargins() != QMargins()
+            ? windowHandle()->frameMargins()
+            : QMargins(0, 32, 0, 0);
+        return platform::fitScale(m_designSize, frame, screen->availableGeometry().size(), 1);
+    }
+    case Placement::FullScreen:
+        return platform::fitScale(m_designSize, {}, screen->geometry().size(), 100);
+    case Placement::AsDesigned:
+        break;
+    }
+    return 1;
+}
+
+void wColoringPages::place()
+{
+    platform::setWindowScale(placementScale());
+    if (m_placement == Placement::FullScreen) {
+        // The window covers the screen and the stage centres the book on it.
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+        return;
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (isFullScreen())
+        showNormal();
+    adjustSize();
+    platform::centreOnScreen(this);
+    show();
+}
+
+void wColoringPages::setFullScreen(bool on)
+{
+    if (on == isFullScreenBook())
+        return;
+    m_placement = on ? Placement::FullScreen : Placement::FitScreen;
+    place();
+}
+
+void wColoringPages::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // Once the window manager has put its frame around the window, the frame's true size is
+    // known: the window takes the scale that fits with it, and is centred again, frame and all.
+    if (m_placement != Placement::FitScreen || m_framed || !windowHandle()
+        || windowHandle()->frameMargins() == QMargins())
+        return;
+    m_framed = true;
+    platform::setWindowScale(placementScale());
+    adjustSize();
+    platform::centreOnScreen(this);
+}
 
 void wColoringPages::createControls()
 {

@@ -24,9 +24,14 @@ class wColoringPages : public QMainWindow
 {
     Q_OBJECT
 public:
+    // How the window takes the screen: at its design's size; at the largest scale up to its
+    // design's size that fits the screen's work area with the window manager's frame; or
+    // covering the whole screen, the book as large as it fits.
+    enum class Placement { AsDesigned, FitScreen, FullScreen };
+
     // Builds the window with its controls and runs its opening; `menuBar` becomes its own.
     explicit wColoringPages(QMenuBar *menuBar = nullptr, pages::PageLibrary *library = nullptr,
-        const pagechecks::Table *checks = nullptr);
+        const pagechecks::Table *checks = nullptr, Placement placement = Placement::AsDesigned);
     ~wColoringPages() override;
 
     // The open colouring window, or nullptr.
@@ -57,6 +62,12 @@ public:
     platform::Label *StaticText2() const { return m_lighter; }
     platform::BevelButton *BevelButton1() const { return m_random; }
     QWidget *content() const { return m_content; }
+
+    // Full screen on or off (F11); off, the window fits the screen again.
+    void setFullScreen(bool on);
+    bool isFullScreenBook() const { return m_placement == Placement::FullScreen; }
+    // The window's size at scale 1, its menu bar included.
+    QSize designSize() const { return m_designSize; }
 
     // Handlers.
     bool Canvas1_MouseDown(int x, int y);
@@ -107,6 +118,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -115,6 +127,14 @@ private:
     void setSelectedColor(QRgb colour);
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
+    // The scale the placement asks for on the window's screen.
+    qreal placementScale() const;
+    // Shows the window at the placement's scale: full screen, or centred in the work area.
+    void place();
+
+    Placement m_placement = Placement::AsDesigned;
+    bool m_framed = false; // the window manager's frame has been measured
+    QSize m_designSize;
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;

@@ -3,6 +3,7 @@
 #include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
+#include "scaling.h"
 #include "system.h"
 #include "webpage.h"
 
@@ -78,6 +79,7 @@ void showAboutWindow()
     if (!g_about) {
         g_about = new wAbout;
         g_about->Event_Open();
+        platform::scaleWindow(g_about);
         platform::centreOnScreen(g_about);
     }
     platform::bringToFront(g_about);

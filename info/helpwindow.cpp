@@ -4,6 +4,7 @@
 #include "hintwindows.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "scaling.h"
 #include "system.h"
 #include "webpage.h"
 
@@ -62,6 +63,7 @@ void showHelpWindow()
     if (!g_help) {
         g_help = new wHelp;
         g_help->Event_Open();
+        platform::scaleWindow(g_help);
     }
     platform::bringToFront(g_help);
 }

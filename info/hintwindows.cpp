@@ -4,6 +4,7 @@
 #include "menubar.h"
 #include "mglobals.h"
 #include "pictures.h"
+#include "scaling.h"
 #include "speech.h"
 #include "system.h"
 
@@ -85,6 +86,7 @@ void showHint(Hint hint, QWidget *opener)
     if (!window) {
         window = new HintWindow(hint);
         window->Event_Open();
+        platform::scaleWindow(window);
         platform::centreOnScreen(window);
     }
     window->m_openerActivationPending = opener && !opener->isActiveWindow();

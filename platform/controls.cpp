@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "scaling.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -8,8 +10,29 @@
 namespace platform {
 
 namespace {
-// Positions are whole pixels; floor keeps a release just left of or above a control negative.
-int px(qreal v) { return qFloor(v); }
+// Controls report positions in their design's pixels, whatever scale they are shown at: the pixel
+// they draw under the pointer. Floor keeps a release just left of or above a control negative.
+QPoint designPosition(const QWidget *control, const QMouseEvent *event)
+{
+    return designPixel(
+        event->position(), control->size(), designSize(control), control->devicePixelRatioF());
+}
+
+// Scales a painter from a control's design onto its size on the screen. Whole-number scales
+// keep each design pixel a sharp block; other scales smooth the picture instead of dropping
+// every few rows and columns.
+void scaleToDesign(QPainter &painter, const QWidget *control)
+{
+    const QSize design = designSize(control);
+    if (design == control->size() || design.isEmpty())
+        return;
+    const qreal across = qreal(control->width()) / design.width();
+    const qreal down = qreal(control->height()) / design.height();
+    painter.scale(across, down);
+    const bool whole
+        = qFuzzyCompare(across, std::round(across)) && qFuzzyCompare(down, std::round(down));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
+}
 } // namespace
 
 Canvas::Canvas(QWidget *parent)
@@ -28,11 +51,14 @@ void Canvas::setBackdrop(const QImage *picture)
 void Canvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // A scaled picture may leave the last row or column of a rounded size uncovered.
+    if (!m_paint || designSize(this) != size())
+        painter.fillRect(rect(), Qt::white);
+    scaleToDesign(painter, this);
     if (m_paint) {
         m_paint(painter);
         return;
     }
-    painter.fillRect(rect(), Qt::white);
     if (m_backdrop)
         painter.drawImage(0, 0, *m_backdrop);
 }
@@ -40,13 +66,15 @@ void Canvas::paintEvent(QPaintEvent *)
 void Canvas::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseDown(at.x(), at.y());
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseUp(at.x(), at.y());
 }
 
 Shape::Shape(Kind kind, QWidget *parent)
@@ -74,15 +102,15 @@ void Shape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF box = QRectF(rect());
+    const int border = m_borderWidth > 0 ? std::max(1, scaled(m_borderWidth, scaleOf(this))) : 0;
     if (m_kind == Rectangle) {
         painter.fillRect(rect(), m_border);
-        const int b = m_borderWidth;
-        painter.fillRect(rect().adjusted(b, b, -b, -b), m_fill);
+        painter.fillRect(rect().adjusted(border, border, -border, -border), m_fill);
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal half = m_borderWidth / 2.0;
-    painter.setPen(QPen(m_border, m_borderWidth));
+    const qreal half = border / 2.0;
+    painter.setPen(QPen(m_border, border));
     painter.setBrush(m_fill);
     painter.drawEllipse(box.adjusted(half, half, -half, -half));
 }
@@ -90,13 +118,15 @@ void Shape::paintEvent(QPaintEvent *)
 void Shape::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseDown(at.x(), at.y());
 }
 
 void Shape::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseUp(at.x(), at.y());
 }
 
 Label::Label(QWidget *parent)
@@ -110,13 +140,15 @@ Label::Label(QWidget *parent)
 void Label::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseDown(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseDown(at.x(), at.y());
 }
 
 void Label::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    Q_EMIT mouseUp(px(event->position().x()), px(event->position().y()));
+    const QPoint at = designPosition(this, event);
+    Q_EMIT mouseUp(at.x(), at.y());
 }
 
 void Label::enterEvent(QEnterEvent *event)

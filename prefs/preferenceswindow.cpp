@@ -6,6 +6,7 @@
 #include "menubar.h"
 #include "mglobals.h"
 #include "preffile.h"
+#include "scaling.h"
 #include "system.h"
 
 #include <QCheckBox>
@@ -93,6 +94,7 @@ wPreferences::wPreferences()
     addHiddenMenuBar(this);
     createControls();
     Event_Open();
+    platform::scaleWindow(this);
     platform::centreOnScreen(this);
 }
 
