@@ -96,9 +96,10 @@ struct Session
         platform::setQuitHandler({});
     }
 
-    std::unique_ptr<wColoringPages> open()
+    std::unique_ptr<wColoringPages> open(
+        wColoringPages::Placement placement = wColoringPages::Placement::AsDesigned)
     {
-        return std::make_unique<wColoringPages>(nullptr, library.get(), &table);
+        return std::make_unique<wColoringPages>(nullptr, library.get(), &table, placement);
     }
 };
 

@@ -5,11 +5,14 @@
 #include "listen.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
+#include "scaling.h"
 #include "system.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <QtMath>
 
 #include <memory>
 
@@ -55,6 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        platform::setWindowScale(1);
         m_session.reset();
         fixtures::removePages();
     }
@@ -228,6 +232,94 @@ private Q_SLOTS:
         QTest::mouseRelease(w->Canvas1(), Qt::LeftButton, {}, release);
         QCOMPARE(w->cClickedColor, clicked);
         QCOMPARE(w->p, before);
+    }
+
+    // At any scale a click fills the area of the page pixel drawn under the pointer, and the
+    // tone follows the height of that pixel.
+    void clicksLandOnThePagePixelAtAnyScale_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("netbook, 0.82") << 0.82;
+        QTest::newRow("full screen, 1.53") << 1.53;
+        QTest::newRow("2") << 2.0;
+    }
+    void clicksLandOnThePagePixelAtAnyScale()
+    {
+        QFETCH(qreal, scale);
+        const auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        platform::setWindowScale(scale);
+        QCOMPARE(w->content()->size(), QSize(qRound(895 * scale), qRound(685 * scale)));
+        QCOMPARE(w->Canvas1()->geometry(), platform::scaled(QRect(12, 10, 800, 600), scale));
+        // The screen pixel that shows a page pixel: its centre lies inside that pixel.
+        const auto shownAt = [scale](QPoint page) {
+            return QPoint(qFloor((page.x() + 0.5) * scale), qFloor((page.y() + 0.5) * scale));
+        };
+
+        w->cSelectedColor = 0xff0000;
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, shownAt(fixtures::kInsideA));
+        QCOMPARE(w->cClickedColor, QRgb(0xffffff));
+        QCOMPARE(at(w->p, { 105, 105 }), QRgb(0xff0000));
+        QCOMPARE(at(w->p, fixtures::kInsideB), QRgb(0xffffff));
+        QCOMPARE(w->imyYPos, fixtures::kInsideA.y());
+        QTRY_COMPARE(w->Canvas1()->grab().toImage().pixel(shownAt(fixtures::kInsideA)) & 0xffffffu,
+            0xff0000u);
+
+        // The outline's pixel is black however thin it is drawn: nothing fills.
+        w->cSelectedColor = 0x00ff00;
+        const QImage before = w->p;
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, shownAt(fixtures::kOutline));
+        QCOMPARE(w->cClickedColor, QRgb(0));
+        QCOMPARE(w->p, before);
+        QCOMPARE(w->imyYPos, fixtures::kOutline.y());
+    }
+
+    // The test screen is smaller than the window: it shrinks until it fits with its frame
+    // (room for a title bar until the frame is known), every control in proportion.
+    void fitsTheScreen()
+    {
+        const auto w = m_session->open(wColoringPages::Placement::FitScreen);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const qreal scale = platform::windowScale();
+        const QRect available = w->screen()->availableGeometry();
+        const QMargins frame = w->windowHandle()->frameMargins() != QMargins()
+            ? w->windowHandle()->frameMargins()
+            : QMargins(0, 32, 0, 0);
+        QCOMPARE(scale, platform::fitScale(w->designSize(), frame, available.size(), 1));
+        QVERIFY(scale < 1);
+        QVERIFY(available.contains(w->frameGeometry()));
+        QCOMPARE(w->content()->size(), QSize(qRound(895 * scale), qRound(685 * scale)));
+        QCOMPARE(w->stPage()->font().pixelSize(), qRound(18 * scale));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
+    // Full screen covers the screen with the book centred on it; F11 goes back to the window,
+    // and every other key still reaches the window's own handler.
+    void fullScreenAndBack()
+    {
+        const auto w = m_session->open(wColoringPages::Placement::FullScreen);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(w->geometry(), w->screen()->geometry());
+        const QWidget *stage = w->centralWidget();
+        const QRect book = w->content()->geometry();
+        QVERIFY(qAbs(book.center().x() - stage->rect().center().x()) <= 1);
+        QVERIFY(qAbs(book.center().y() - stage->rect().center().y()) <= 1);
+        QCOMPARE(platform::windowScale(),
+            platform::fitScale(w->designSize(), {}, w->screen()->geometry().size(), 100));
+
+        QTest::keyClick(w.get(), Qt::Key_F11);
+        QVERIFY(!w->isFullScreenBook());
+        QTRY_VERIFY(!w->isFullScreen());
+        QVERIFY(platform::windowScale() <= 1);
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+
+        w->cSelectedColor = 0x808080;
+        QTest::keyClick(w.get(), Qt::Key_D);
+        QCOMPARE(w->cSelectedColor, QRgb(0x7b7b7b));
+        QTest::keyClick(w.get(), Qt::Key_F11);
+        QVERIFY(w->isFullScreenBook());
+        QTRY_VERIFY(w->isFullScreen());
     }
 
     void edgesOfThePageFill()
