@@ -4,7 +4,8 @@
 # make soak  500 interrupted starts, a random session of 100,000 events and the threaded parts'
 #            tests under ThreadSanitizer, with their figures
 # make fuzz  each fuzz target for FUZZ_SECONDS (300) seconds, with its executions, coverage, findings
-# make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/
+# make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/ (the
+#            window, in French, on a 1024x600 screen and in full screen at 1920x1080)
 # make guide-screenshots  the user guide's pictures
 # make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
 # make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
@@ -61,6 +62,8 @@ SHOT_CLICKS_FRENCH := 99,676 99,676 99,676 854,319 300,180 854,166 120,120 342,9
 screenshot: build
 	@VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screenshot.png
 	@VUX_SHOT_PREFS='1 0 2' VUX_SHOT_CLICKS="$(SHOT_CLICKS_FRENCH)" tools/screenshot "$(APP)" docs/screenshot-french.png
+	@VUX_SHOT_SCREEN=1024x600 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screen-1024x600.png
+	@VUX_SHOT_SCREEN=1920x1080 VUX_SHOT_ARGS=--fullscreen tools/screenshot "$(APP)" docs/fullscreen-1920x1080.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet

@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         program.push_back(runOnce(child));
     }
     const double p = median(program), b = median(bare);
-    std::printf("Start-up to the first paint\n");
+    // An optional third argument says what the screen is like.
+    std::printf("Start-up to the first paint%s%s\n", argc > 3 ? ", " : "", argc > 3 ? argv[3] : "");
     std::printf("  %-58s %12.3f ms\n", "colouring window", p / 1e6);
     std::printf("  %-58s %12.3f ms\n", "bare Qt window with one label", b / 1e6);
     std::printf("  %-58s %12.2f x  (target <= 1.25: %s)\n", "colouring window / bare window", p / b,
