@@ -2,6 +2,7 @@
 // the page to the filled page painted and handed to the screen, against one 60 Hz frame.
 #include "benchutil.h"
 #include "coloringwindow.h"
+#include "menubar.h"
 #include "mglobals.h"
 #include "pagechecks.h"
 #include "scaling.h"
@@ -38,7 +39,8 @@ int main(int argc, char **argv)
     wColoringPages window(nullptr, nullptr, nullptr, wColoringPages::Placement::FullScreen);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 5000);
+    if (!QTest::qWaitFor([&] { return window.geometry() == window.screen()->geometry(); }, 5000))
+        return 1;
     const qreal scale = platform::windowScale();
 
     PaintWatch watch;
