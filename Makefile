@@ -63,7 +63,7 @@ screenshot: build
 	@VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screenshot.png
 	@VUX_SHOT_PREFS='1 0 2' VUX_SHOT_CLICKS="$(SHOT_CLICKS_FRENCH)" tools/screenshot "$(APP)" docs/screenshot-french.png
 	@VUX_SHOT_SCREEN=1024x600 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screen-1024x600.png
-	@VUX_SHOT_SCREEN=1920x1080 VUX_SHOT_ARGS=--fullscreen tools/screenshot "$(APP)" docs/fullscreen-1920x1080.png
+	@VUX_SHOT_SCREEN=1920x1080 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS=F11 tools/screenshot "$(APP)" docs/fullscreen-1920x1080.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet

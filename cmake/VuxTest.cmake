@@ -1,9 +1,3 @@
-# Tests run without a session, where Qt warns on every start that there is no runtime folder: they
-# get a private one, mode 0700 as a session's.
-set(VUX_TEST_RUNTIME_DIR "${CMAKE_BINARY_DIR}/runtime")
-file(MAKE_DIRECTORY "${VUX_TEST_RUNTIME_DIR}")
-file(CHMOD "${VUX_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-
 # vux_add_test(NAME SOURCES... LIBS ...): a Qt Test executable run offscreen with silent audio.
 # Each test lives in a bundle of its own (NAME.app/Contents/MacOS), so that the program's rule for
 # finding its Resources folder holds in tests too and each test can lay out its own fixture files.
@@ -16,6 +10,6 @@ function(vux_add_test name)
         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}.app/Contents/MacOS")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1;VUX_BUNDLE=${VUX_BUNDLE_DIR};VUX_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${VUX_TEST_RUNTIME_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1;VUX_BUNDLE=${VUX_BUNDLE_DIR};VUX_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${VUX_RUNTIME_DIR}"
         TIMEOUT 300)
 endfunction()
