@@ -35,7 +35,7 @@ bool placedByOthers(const QWidget *w)
     for (const QWidget *up = parent; up && !up->isWindow(); up = up->parentWidget())
         if (qobject_cast<const QAbstractScrollArea *>(up))
             return true;
-    return qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) != nullptr;
+    return false;
 }
 
 void record(QWidget *w)
