@@ -1,5 +1,8 @@
 #include "controls.h"
 
+#include "accessibility.h"
+
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -15,6 +18,7 @@ int px(qreal v) { return qFloor(v); }
 Canvas::Canvas(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -53,6 +57,12 @@ Shape::Shape(Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
 {
+    installAccessibility();
+}
+
+bool Shape::answersClicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Shape::mouseUp));
 }
 
 void Shape::setFillColor(QColor colour)
@@ -102,9 +112,15 @@ void Shape::mouseReleaseEvent(QMouseEvent *event)
 Label::Label(QWidget *parent)
     : QLabel(parent)
 {
+    installAccessibility();
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrap(false);
     setTextFormat(Qt::PlainText);
+}
+
+bool Label::answersClicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::mouseUp));
 }
 
 void Label::mousePressEvent(QMouseEvent *event)
