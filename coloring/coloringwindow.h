@@ -113,6 +113,9 @@ protected:
 private:
     void createControls();
     void setSelectedColor(QRgb colour);
+    // What assistive technology names the controls by, in sLanguage, for the current page and
+    // colour.
+    void updateAccessibleNames();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
 
