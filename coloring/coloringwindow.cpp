@@ -380,6 +380,7 @@ void wColoringPages::setSelectedColor(QRgb rgb)
 {
     cSelectedColor = rgb;
     m_currentColor->setFillColor(QColor::fromRgb(rgb));
+    updateAccessibleNames();
 }
 
 void wColoringPages::Rectangle_MouseUp(int swatch)
@@ -552,6 +553,7 @@ void wColoringPages::mSetCaption()
         = { &wColoringPages::mSetCaptionEnglish, &wColoringPages::mSetCaptionSpanish,
               &wColoringPages::mSetCaptionFrench };
     (this->*kSetters[column(languageOf(sLanguage))])();
+    updateAccessibleNames();
 }
 
 void wColoringPages::mSetPageTexts()
@@ -559,6 +561,26 @@ void wColoringPages::mSetPageTexts()
     const Language language = languageOf(sLanguage);
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
     m_random->setText(pagetexts::randomButton(language));
+    updateAccessibleNames();
+}
+
+void wColoringPages::updateAccessibleNames()
+{
+    const Language language = languageOf(sLanguage);
+    for (int i = 0; i < palette::kSwatchCount; ++i)
+        m_rectangles[std::size_t(i)]->setAccessibleName(palette::swatchName(language, i + 1));
+    // A name that changes tells assistive technology: a page turn is heard as the new picture.
+    m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
+    m_currentColor->setAccessibleDescription(palette::colourName(language, cSelectedColor));
+    const std::pair<QWidget *, pagetexts::Control> named[] = {
+        { m_currentColor, pagetexts::Control::CurrentColor },
+        { m_darker, pagetexts::Control::Darker },
+        { m_lighter, pagetexts::Control::Lighter },
+        { m_previous, pagetexts::Control::PreviousPage },
+        { m_next, pagetexts::Control::NextPage },
+    };
+    for (const auto &[control, name] : named)
+        control->setAccessibleName(pagetexts::controlName(language, name));
 }
 
 bool wColoringPages::mVerifyOrQuit(PageButton button)

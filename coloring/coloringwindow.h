@@ -125,6 +125,9 @@ protected:
 private:
     void createControls();
     void setSelectedColor(QRgb colour);
+    // What assistive technology names the controls by, in sLanguage, for the current page and
+    // colour.
+    void updateAccessibleNames();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
     // The scale the placement asks for on the window's screen.

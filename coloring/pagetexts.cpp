@@ -1,5 +1,6 @@
 #include "pagetexts.h"
 
+#include "captions.h"
 #include "pagelibrary.h"
 
 #include <array>
@@ -20,6 +21,20 @@ constexpr std::array<Texts, kLanguages.size()> kTexts = { {
     { "Página ", " de ", "Azar" },
     { "Page ", " de ", "Aléatoire" },
 } };
+struct AccessibleTexts
+{
+    const char *picture; // %1 the page number, %2 its caption
+    std::array<const char *, 5> controls; // in the order of Control
+};
+
+// One row per language, in the order of Language.
+constexpr std::array<AccessibleTexts, kLanguages.size()> kAccessibleTexts = { {
+    { "Page %1: %2", { "Current colour", "Darker", "Lighter", "Previous page", "Next page" } },
+    { "Página %1: %2",
+        { "Color actual", "Más oscuro", "Más claro", "Página anterior", "Página siguiente" } },
+    { "Page %1 : %2",
+        { "Couleur actuelle", "Plus foncé", "Plus clair", "Page précédente", "Page suivante" } },
+} };
 } // namespace
 
 QString pageLabel(Language language, int page)
@@ -32,6 +47,17 @@ QString pageLabel(Language language, int page)
 QString randomButton(Language language)
 {
     return QString::fromUtf8(kTexts[column(language)].randomText);
+}
+
+QString controlName(Language language, Control control)
+{
+    return QString::fromUtf8(kAccessibleTexts[column(language)].controls[std::size_t(control)]);
+}
+
+QString pictureName(Language language, int page)
+{
+    return QString::fromUtf8(kAccessibleTexts[column(language)].picture)
+        .arg(QString::number(page), captions::text(page, language).trimmed());
 }
 
 } // namespace pagetexts

@@ -11,4 +11,11 @@ namespace pagetexts {
 QString pageLabel(Language language, int page);
 QString randomButton(Language language);
 
+// The window's controls that assistive technology names by what they do rather than by what
+// they show.
+enum class Control { CurrentColor, Darker, Lighter, PreviousPage, NextPage };
+QString controlName(Language language, Control control);
+// The picture as assistive technology names it: "Page 12: " and the page's caption.
+QString pictureName(Language language, int page);
+
 } // namespace pagetexts

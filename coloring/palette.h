@@ -1,7 +1,10 @@
 // The twenty fill colours beside the page and how the L and D keys adjust a colour.
 #pragma once
 
+#include "languages.h"
+
 #include <QRgb>
+#include <QString>
 
 #include <array>
 
@@ -13,6 +16,12 @@ constexpr int kSwatchCount = 20;
 constexpr std::array<QRgb, kSwatchCount> kSwatches = { 0xFF0000, 0xFF6699, 0xFFCCCC, 0xFFCC00,
     0xFFFF00, 0xFFFFCC, 0x009900, 0x00FF00, 0x66FF66, 0x000099, 0x0000FF, 0x66FFFF, 0x6666FF,
     0x6600FF, 0x0A0A0A, 0xFFFFFF, 0x993300, 0x996600, 0x444444, 0x888888 };
+
+// Swatch n (1..20) as a child would name its colour, in `language`. No two share a name.
+QString swatchName(Language language, int swatch);
+// What `colour` looks like, in `language`: a swatch's name, or for a shade the L and D keys made,
+// the nearest swatch's name and whether the shade is lighter or darker.
+QString colourName(Language language, QRgb colour);
 
 // Swatch n (1..20) sounds note 90 - 2n: high at the top, low at the bottom.
 constexpr int note(int swatch) { return 90 - 2 * swatch; }

@@ -144,6 +144,8 @@ void wAbout::Event_Open()
     showProductWebPage(m_link);
     m_developedBy->setText(QString::fromUtf8(kDevelopedBy));
     m_illustrators->setText(QString::fromUtf8(kIllustrators));
+    m_logo->setAccessibleName(QStringLiteral("VUX Coloring Book"));
+    m_bear->setAccessibleName(QStringLiteral("Bear"));
 }
 
 void wAbout::StaticText4_MouseUp() { openProductWebPage(); }

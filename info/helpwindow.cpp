@@ -134,6 +134,8 @@ void wHelp::Event_Open()
         label->setFont(font);
     showProductWebPage(m_link);
     m_text->setPlainText(ReadMeFirstMac(kOpeningText));
+    // The text is named after the topic it shows; the opening text belongs to no topic.
+    m_text->setAccessibleName(windowTitle());
 }
 
 void wHelp::StaticText1_MouseUp() { openProductWebPage(); }
@@ -141,6 +143,7 @@ void wHelp::StaticText1_MouseUp() { openProductWebPage(); }
 void wHelp::topic_MouseUp(int index)
 {
     m_text->setPlainText(ReadMeFirstMac(kTopics[std::size_t(index)].file));
+    m_text->setAccessibleName(m_topics[std::size_t(index)]->text());
 }
 
 bool wHelp::_FilePrint_Action()

@@ -57,6 +57,9 @@ const std::array<HintRow, 4> kHints = { {
         "Printing has not been enabled.  Press control plus H for more info." },
 } };
 
+// The bear beside the sentence as assistive technology names it, in the order of Language.
+constexpr std::array<const char *, kLanguages.size()> kBearNames = { "Bear", "Oso", "Ours" };
+
 std::array<HintWindow *, 4> g_windows {};
 
 constexpr int kFocusRetryMs = 150;
@@ -167,6 +170,9 @@ void HintWindow::Event_Open()
     *r.open = true;
     const Language language = languageOf(sLanguage);
     m_text->setText(QString::fromUtf8(r.texts[column(language)]));
+    // Frameless and untitled, the window is known by its sentence.
+    setAccessibleName(m_text->text());
+    m_canvas->setAccessibleName(QString::fromUtf8(kBearNames[column(language)]));
     // Only the English texts are read aloud.
     if (language == Language::English && bSoundOn)
         speakHint(spokenText(m_hint));

@@ -29,6 +29,9 @@ void showProductWebPage(platform::Label *label)
 {
     label->setText(
         label->fontMetrics().elidedText(productWebPage(), Qt::ElideMiddle, label->width()));
+    // Assistive technology names the link by where it leads, and gives the address uncut.
+    label->setAccessibleName(QStringLiteral("VUX Coloring Book web page"));
+    label->setAccessibleDescription(productWebPage());
 }
 
 } // namespace info

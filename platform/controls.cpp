@@ -1,7 +1,9 @@
 #include "controls.h"
 
+#include "accessibility.h"
 #include "scaling.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -38,6 +40,7 @@ void scaleToDesign(QPainter &painter, const QWidget *control)
 Canvas::Canvas(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -81,6 +84,12 @@ Shape::Shape(Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
 {
+    installAccessibility();
+}
+
+bool Shape::answersClicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Shape::mouseUp));
 }
 
 void Shape::setFillColor(QColor colour)
@@ -132,9 +141,15 @@ void Shape::mouseReleaseEvent(QMouseEvent *event)
 Label::Label(QWidget *parent)
     : QLabel(parent)
 {
+    installAccessibility();
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrap(false);
     setTextFormat(Qt::PlainText);
+}
+
+bool Label::answersClicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::mouseUp));
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

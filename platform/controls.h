@@ -45,6 +45,8 @@ public:
     void setFillColor(QColor colour);
     QColor fillColor() const { return m_fill; }
     void setBorder(QColor colour, int width);
+    // A window acts on its clicks: assistive technology can then press it.
+    bool answersClicks() const;
 
 Q_SIGNALS:
     void mouseDown(int x, int y);
@@ -68,6 +70,8 @@ class Label : public QLabel
     Q_OBJECT
 public:
     explicit Label(QWidget *parent = nullptr);
+    // A window acts on its clicks: assistive technology can then press it.
+    bool answersClicks() const;
 
 Q_SIGNALS:
     void mouseDown(int x, int y);

@@ -1,4 +1,5 @@
 #include "aboutwindow.h"
+#include "accessible.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
 #include "mglobals.h"
@@ -188,6 +189,26 @@ private Q_SLOTS:
                 QUrl::fromLocalFile(fixtures::resourcePath(QStringLiteral("guide/index.html"))) });
         QVERIFY(QFileInfo(fixtures::shippedResource(QStringLiteral("guide/index.html"))).isFile());
         QVERIFY(w->isVisible());
+    }
+
+    void namedForAssistiveTechnology()
+    {
+        info::wAbout *w = open();
+        QVERIFY(w);
+        QCOMPARE(accessible::name(w), QStringLiteral("About"));
+        QCOMPARE(accessible::name(w->Canvas1()), QStringLiteral("VUX Coloring Book"));
+        QCOMPARE(accessible::name(w->Canvas2()), QStringLiteral("Bear"));
+        for (platform::Label *line :
+            { w->StaticText2(), w->stDevelopedBy(), w->stillustrators(), w->StaticText3() }) {
+            QVERIFY(!line->text().isEmpty());
+            QCOMPARE(accessible::name(line), line->text());
+            QVERIFY(!accessible::pressable(line));
+        }
+        QCOMPARE(accessible::name(w->StaticText4()), QStringLiteral("VUX Coloring Book web page"));
+        QCOMPARE(accessible::description(w->StaticText4()), info::productWebPage());
+        m_urls.opened.clear();
+        QVERIFY(accessible::press(w->StaticText4()));
+        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
     }
 
     // The one request for the splash makes it, with the logo, and closes it at once.

@@ -1,3 +1,4 @@
+#include "accessible.h"
 #include "helptexts.h"
 #include "helpwindow.h"
 #include "hintwindows.h"
@@ -233,6 +234,34 @@ private Q_SLOTS:
                 QUrl::fromLocalFile(fixtures::resourcePath(QStringLiteral("guide/index.html"))) });
         QVERIFY(QFileInfo(fixtures::shippedResource(QStringLiteral("guide/index.html"))).isFile());
         QVERIFY(w->isVisible());
+    }
+
+    // Each topic is pressed as it is clicked, and the text is named after the topic it shows.
+    void topicsThroughAssistiveTechnology()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        QCOMPARE(accessible::name(w->EditField1()), QStringLiteral("Help"));
+        const int files[] = { 1, 2, 3, 4, 6 };
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(accessible::name(w->topic(i)), w->topic(i)->text());
+            QVERIFY(accessible::press(w->topic(i)));
+            QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(files[i])));
+            QCOMPARE(accessible::name(w->EditField1()), w->topic(i)->text());
+        }
+        QCOMPARE(accessible::name(w->topic(4)), QStringLiteral("Support"));
+    }
+
+    // The link is named by where it leads, with the whole address however it is cut to fit.
+    void webLinkThroughAssistiveTechnology()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        QCOMPARE(accessible::name(w->StaticText1()), QStringLiteral("VUX Coloring Book web page"));
+        QCOMPARE(accessible::description(w->StaticText1()), info::productWebPage());
+        m_urls.opened.clear();
+        QVERIFY(accessible::press(w->StaticText1()));
+        QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
     }
 
     void printWithPrintingOffShowsTheHint()

@@ -1,3 +1,4 @@
+#include "accessible.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
 #include "mglobals.h"
@@ -163,6 +164,42 @@ private Q_SLOTS:
             QRect(0, 0, textGeometry.width(), 1000), Qt::TextWordWrap, text);
         QVERIFY2(
             needed.height() <= textGeometry.height(), qPrintable(QString::number(needed.height())));
+    }
+
+    // Frameless and untitled: the window is known by its sentence, in the window's language.
+    void accessibleNames_data()
+    {
+        QTest::addColumn<Hint>("hint");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("bear");
+        QTest::newRow("circle, English") << Hint::CurrentColor << "English"
+                                         << "Bear";
+        QTest::newRow("D, Spanish") << Hint::Darker << "Spanish"
+                                    << "Oso";
+        QTest::newRow("printing, French") << Hint::Print << "French"
+                                          << "Ours";
+    }
+    void accessibleNames()
+    {
+        QFETCH(Hint, hint);
+        QFETCH(QString, language);
+        QFETCH(QString, bear);
+        sLanguage = language;
+        info::showHint(hint);
+        info::HintWindow *w = info::hintWindow(hint);
+        QVERIFY(w);
+        const QString sentence = w->StaticText1()->text();
+        QVERIFY(!sentence.isEmpty());
+        QCOMPARE(accessible::name(w), sentence);
+        QCOMPARE(accessible::name(w->StaticText1()), sentence);
+        QCOMPARE(accessible::name(w->Canvas1()), bear);
+        QCOMPARE(accessible::role(w->Canvas1()), QAccessible::Graphic);
+        QCOMPARE(accessible::name(w->PushButton1()), QStringLiteral("OK"));
+        // The OK button is pressed as Qt's buttons are: it closes the window.
+        QPointer<info::HintWindow> window = w;
+        QVERIFY(accessible::press(w->PushButton1()));
+        QTRY_VERIFY(!window || !window->isVisible());
+        QVERIFY(!*flagOf(hint));
     }
 
     void speechOnlyInEnglishWithSoundOn_data()

@@ -1,3 +1,4 @@
+#include "accessible.h"
 #include "captions.h"
 #include "coloringwindow.h"
 #include "effects.h"
@@ -676,6 +677,55 @@ private Q_SLOTS:
         QCOMPARE(coloring->BevelButton1()->text(), QStringLiteral("Random"));
         QCOMPARE(bar->item(QStringLiteral("FileMenu"))->text(), QStringLiteral("Arhivo"));
         QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n1"));
+    }
+
+    // What assistive technology reads follows the language: the Preferences window's own
+    // controls as soon as a language is chosen, the colouring window's when the window closes.
+    void accessibleNamesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("button");
+        // Title, CheckBox1, CheckBox2, gbLanguage, rbEnglish.
+        QTest::addColumn<QStringList>("preferences");
+        // Swatch 1, the picture, the circle, the next-page button.
+        QTest::addColumn<QStringList>("coloring");
+        QTest::newRow("Spanish") << "rbSpanish"
+                                 << QStringList { "Preferencias", "Sonido", "Impresión", "Lengua",
+                                        "Inglés - English" }
+                                 << QStringList { "Rojo",
+                                        "Página 37: "
+                                            + captions::text(37, Language::Spanish).trimmed(),
+                                        "Color actual", "Página siguiente" };
+        QTest::newRow("French")
+            << "rbFrench"
+            << QStringList { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés" }
+            << QStringList { "Rouge", "Page 37 : " + captions::text(37, Language::French).trimmed(),
+                   "Couleur actuelle", "Page suivante" };
+    }
+    void accessibleNamesFollowTheLanguage()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, preferences);
+        QFETCH(QStringList, coloring);
+        const auto c = openColoringWindow();
+        c->iPageNumber = 37;
+        auto colouringNames = [&c] {
+            return QStringList { accessible::name(c->Rectangle(1)), accessible::name(c->Canvas1()),
+                accessible::name(c->ovlCurrentColor()), accessible::name(c->bbNext()) };
+        };
+        const QStringList before = colouringNames();
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QTest::mouseClick(w->findChild<QRadioButton *>(button), Qt::LeftButton, {}, QPoint(8, 10));
+        const QStringList shown { accessible::name(w), accessible::name(w->CheckBox1()),
+            accessible::name(w->CheckBox2()), accessible::name(w->gbLanguage()),
+            accessible::name(w->rbEnglish()) };
+        QCOMPARE(shown, preferences);
+        QCOMPARE(colouringNames(), before);
+
+        closePreferences();
+        QCOMPARE(colouringNames(), coloring);
+        QCOMPARE(accessible::name(c->BevelButton1()), c->BevelButton1()->text());
+        QCOMPARE(accessible::name(c->stPage()), c->stPage()->text());
     }
 
     void unsavedChoicesAreTold_data()

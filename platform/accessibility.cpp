@@ -1,0 +1,105 @@
+#include "accessibility.h"
+
+#include "controls.h"
+
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace platform {
+
+namespace {
+
+// Whether a window acts on the control's clicks; asked each time, as a window connects its
+// handlers after making the control.
+bool answersClicks(const QWidget *control)
+{
+    if (const auto *shape = qobject_cast<const Shape *>(control))
+        return shape->answersClicks();
+    if (const auto *label = qobject_cast<const Label *>(control))
+        return label->answersClicks();
+    return false;
+}
+
+// A control of ours as Qt's own widgets are seen: its name, description, place and state come
+// from the widget (QAccessibleWidget), so they follow its real geometry once it is scaled.
+class ControlInterface : public QAccessibleWidget
+{
+public:
+    ControlInterface(QWidget *control, QAccessible::Role role)
+        : QAccessibleWidget(control, role)
+    {
+    }
+
+    // A picture that does something when clicked is a button.
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role own = QAccessibleWidget::role();
+        return own == QAccessible::Graphic && answersClicks(widget()) ? QAccessible::PushButton
+                                                                      : own;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget()))
+                return label->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && pressable()) {
+            clickMiddle(widget());
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    bool pressable() const { return widget()->isEnabled() && answersClicks(widget()); }
+};
+
+QAccessibleInterface *controlInterface(const QString &, QObject *object)
+{
+    // A click on the canvas acts where it lands, so no one place stands for it: the canvas is a
+    // picture without a press.
+    if (qobject_cast<Canvas *>(object) || qobject_cast<Shape *>(object))
+        return new ControlInterface(static_cast<QWidget *>(object), QAccessible::Graphic);
+    if (auto *label = qobject_cast<Label *>(object))
+        return new ControlInterface(label, QAccessible::StaticText);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(controlInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void clickMiddle(QWidget *control)
+{
+    const QPointF middle = QRectF(control->rect()).center();
+    const QPointF global = control->mapToGlobal(middle);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
+}
+
+} // namespace platform

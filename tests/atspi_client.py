@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""atspi_client.py PID LANGUAGE: the running program PID, seen and used through AT-SPI as a screen
+reader or switch access uses it, in LANGUAGE (English, Spanish or French), the language it was
+started in. Checks the 20 swatches' names, the picture's name, the named controls; presses a
+swatch and the Random button through their press actions and sees the colour and the page change
+and the changes announced. Prints what it checked; exits non-zero at the first failure.
+
+Debian's own python3: the AT-SPI client library comes as its package (gir1.2-atspi-2.0)."""
+
+import re
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# What the program names in each language: the page label, the picture (page number, then the
+# caption), the colour circle with the colour it starts with, the page buttons, the first swatch.
+LANGUAGES = {
+    "English": {
+        "page_label": r"Page (\d+) of 100",
+        "picture": r"Page (\d+): (.+)",
+        "circle": "Current colour",
+        "start_colour": "White",
+        "previous": "Previous page",
+        "next": "Next page",
+        "random": "Random",
+        "first_swatch": "Red",
+    },
+    "Spanish": {
+        "page_label": r"Página (\d+) de 100",
+        "picture": r"Página (\d+): (.+)",
+        "circle": "Color actual",
+        "start_colour": "Blanco",
+        "previous": "Página anterior",
+        "next": "Página siguiente",
+        "random": "Azar",
+        "first_swatch": "Rojo",
+    },
+    "French": {
+        "page_label": r"Page (\d+) de 100",
+        "picture": r"Page (\d+) : (.+)",
+        "circle": "Couleur actuelle",
+        "start_colour": "Blanc",
+        "previous": "Page précédente",
+        "next": "Page suivante",
+        "random": "Aléatoire",
+        "first_swatch": "Rouge",
+    },
+}
+
+TIMEOUT_S = 30
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def wait_for(condition, what, timeout=TIMEOUT_S):
+    """Polls CONDITION, letting AT-SPI's events arrive in between, until it holds."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + timeout
+    while True:
+        while context.iteration(False):
+            pass
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting until {what}")
+        time.sleep(0.05)
+
+
+def fresh(node, getter):
+    """A property as the program has it now, not as the client library cached it."""
+    node.clear_cache()
+    return getter(node)
+
+
+def name(node):
+    return fresh(node, Atspi.Accessible.get_name)
+
+
+def description(node):
+    return fresh(node, Atspi.Accessible.get_description)
+
+
+def find_application(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def descendants(node):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def extents(node):
+    return node.get_extents(Atspi.CoordType.SCREEN)
+
+
+def press(node):
+    # The call's newer name is not in Debian 12's libatspi yet.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        actions = [Atspi.Action.get_action_name(node, i)
+                   for i in range(Atspi.Action.get_n_actions(node))]
+    check("Press" in actions, f"{node.get_role_name()} {node.get_name()!r} offers no press")
+    check(Atspi.Action.do_action(node, actions.index("Press")),
+          f"the press on {node.get_name()!r} was refused")
+
+
+def the_one(nodes, what):
+    nodes = list(nodes)
+    check(len(nodes) == 1, f"{len(nodes)} {what}, not one")
+    return nodes[0]
+
+
+def main(pid, language):
+    texts = LANGUAGES[language]
+    app = wait_for(lambda: find_application(pid), "the program is on the accessibility bus")
+    window = wait_for(
+        lambda: next((c for c in descendants(app) if c.get_role() == Atspi.Role.FRAME
+                      and name(c) == "VUX Coloring Book"), None),
+        "the colouring window is on the accessibility bus")
+
+    # Names and descriptions change through events: listened to from the start.
+    changes = []
+
+    def heard(event):
+        changes.append((event.type, event.source.get_role()))
+
+    listener = Atspi.EventListener.new(heard)
+    listener.register("object:property-change")
+
+    nodes = list(descendants(window))
+    by_role = lambda role: [n for n in nodes if n.get_role() == role]  # noqa: E731
+    buttons = by_role(Atspi.Role.PUSH_BUTTON)
+    labels = by_role(Atspi.Role.LABEL)
+
+    picture_pattern = re.compile(texts["picture"])
+    picture = the_one((n for n in by_role(Atspi.Role.IMAGE) if picture_pattern.fullmatch(name(n))),
+                      "pictures named as a page")
+    page, caption = picture_pattern.fullmatch(name(picture)).groups()
+    check(page == "1", f"the program opens on page {page}")
+    the_one((n for n in labels if name(n) == caption), f"captions reading {caption!r}")
+    print(f"{language}: the picture is {name(picture)!r}")
+    page_label = the_one((n for n in labels if re.fullmatch(texts["page_label"], name(n))),
+                         "page labels")
+    check(re.fullmatch(texts["page_label"], name(page_label)).group(1) == "1",
+          f"the page label reads {name(page_label)!r}")
+
+    # The swatches: the column of buttons beside the picture, as far down as the picture goes.
+    frame = extents(picture)
+    swatches = sorted((b for b in buttons if extents(b).x >= frame.x + frame.width
+                       and extents(b).y < frame.y + frame.height), key=lambda b: extents(b).y)
+    swatch_names = [name(s) for s in swatches]
+    check(len(swatches) == 20, f"{len(swatches)} swatches: {swatch_names}")
+    check(all(swatch_names) and len(set(swatch_names)) == 20,
+          f"the swatch names are not 20 distinct names: {swatch_names}")
+    check(swatch_names[0] == texts["first_swatch"], f"the top swatch is {swatch_names[0]!r}")
+    print(f"{language}: the swatches are {', '.join(swatch_names)}")
+
+    circle = the_one((b for b in buttons if name(b) == texts["circle"]), "colour circles")
+    check(description(circle) == texts["start_colour"],
+          f"the circle starts with {description(circle)!r}")
+    for control in ("previous", "next", "random"):
+        the_one((b for b in buttons if name(b) == texts[control]), f"{texts[control]!r} buttons")
+    random_button = next(b for b in buttons if name(b) == texts["random"])
+
+    # A swatch pressed through AT-SPI selects its colour: the circle says so. Until the program
+    # hears of the listener the change goes untold: the next swatch is pressed then, a few times
+    # at most.
+    told = lambda: any(t.startswith("object:property-change:accessible-description")  # noqa: E731
+                       for t, _ in changes)
+    for swatch in swatches[:5]:
+        press(swatch)
+        wait_for(lambda: description(circle) == name(swatch),
+                 f"the circle shows {name(swatch)!r} (it shows {description(circle)!r})")
+        print(f"{language}: pressed {name(swatch)!r}; the circle shows it")
+        try:
+            wait_for(told, "the change is told", timeout=2)
+            break
+        except Failure:
+            pass
+    check(told(), "no change of the circle's colour was told")
+
+    # Random, pressed through AT-SPI, turns the page: the picture and the page label are named
+    # after the new page, and both changes are told.
+    changes.clear()
+    press(random_button)
+    new_page = wait_for(lambda: (m := picture_pattern.fullmatch(name(picture))) and m.group(1) != "1"
+                        and m.group(1), "the picture is named after another page")
+    wait_for(lambda: re.fullmatch(texts["page_label"], name(page_label)).group(1) == new_page,
+             f"the page label reads page {new_page} (it reads {name(page_label)!r})")
+    for role, what in ((Atspi.Role.IMAGE, "picture"), (Atspi.Role.LABEL, "page label")):
+        wait_for(lambda: ("object:property-change:accessible-name", role) in changes,
+                 f"the {what}'s new name is told")
+    print(f"{language}: pressed {name(random_button)!r}; now {name(picture)!r}, told")
+    listener.deregister("object:property-change")
+
+
+if __name__ == "__main__":
+    try:
+        main(int(sys.argv[1]), sys.argv[2])
+    except Failure as failure:
+        print(f"FAIL ({sys.argv[2]}): {failure}")
+        sys.exit(1)
