@@ -3,7 +3,8 @@
 # carrying AT-SPI's accessibility bus, as a desktop with a screen reader has them. Started in
 # English, Spanish and French in turn, the program is walked and used through AT-SPI by
 # atspi_client.py: the swatches' and the picture's names, a swatch and Random pressed through
-# their press actions. The program ends normally each time.
+# their press actions. The program ends normally each time. In French it runs in full screen,
+# scaled, and the places the tree gives are checked against what the screen shows.
 set -euo pipefail
 # The real program on a real (virtual) display, whatever the caller runs its other tests on.
 unset QT_QPA_PLATFORM
@@ -24,12 +25,14 @@ VUX_CLIENT="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
     # Sound on, printing off, and the language by its digit.
     for language in 0:English 1:Spanish 2:French; do
         printf "1\n0\n%s" "${language%%:*}" >"$XDG_CONFIG_HOME/VUXCB1Pref"
+        args=() checks=()
+        [[ $language == *French ]] && args=(--fullscreen) checks=(drawn)
         # Qt exports its tree without asking the desktop whether a screen reader runs.
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-            "$VUX_APP" 2>"$VUX_WORK/stderr" &
+            "$VUX_APP" "${args[@]}" 2>"$VUX_WORK/stderr" &
         pid=$!
         status=0
-        "$VUX_CLIENT" "$pid" "${language#*:}" || status=$?
+        "$VUX_CLIENT" "$pid" "${language#*:}" "${checks[@]}" || status=$?
         if ((status != 0)); then
             echo "the program said:"; cat "$VUX_WORK/stderr"
             exit "$status"

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""atspi_client.py PID LANGUAGE: the running program PID, seen and used through AT-SPI as a screen
-reader or switch access uses it, in LANGUAGE (English, Spanish or French), the language it was
-started in. Checks the 20 swatches' names, the picture's name, the named controls; presses a
+"""atspi_client.py PID LANGUAGE [drawn]: the running program PID, seen and used through AT-SPI as a
+screen reader or switch access uses it, in LANGUAGE (English, Spanish or French), the language it
+was started in. With "drawn", also that the places the tree gives are where the controls are drawn
+on the screen, as a screen magnifier relies on at any scale. Checks the 20 swatches' names, the picture's name, the named controls; presses a
 swatch and the Random button through their press actions and sees the colour and the page change
 and the changes announced. Prints what it checked; exits non-zero at the first failure.
 
 Debian's own python3: the AT-SPI client library comes as its package (gir1.2-atspi-2.0)."""
 
 import re
+import subprocess
 import sys
 import time
 import warnings
@@ -115,6 +117,31 @@ def extents(node):
     return node.get_extents(Atspi.CoordType.SCREEN)
 
 
+def screen_colour(x, y):
+    """The colour of one pixel of the screen, as hex digits."""
+    return subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8",
+                           "-format", "%[hex:u.p{0,0}]", "info:"],
+                          capture_output=True, text=True, check=True).stdout.strip()
+
+
+def check_drawn(picture, swatches, circle):
+    """The swatches and the circle are drawn where the tree places them, and their sizes keep the
+    design's proportions with the picture's."""
+    frame = extents(picture)
+    scale = frame.width / 800
+    check(abs(frame.height / 600 - scale) < 0.01, f"the picture is {frame.width}x{frame.height}")
+    for node, colour in ((swatches[0], "FF0000"), (swatches[-1], "888888"), (circle, None)):
+        box = extents(node)
+        if node is not circle:
+            check(abs(box.width / 64 - scale) < 0.05 and abs(box.height / 32 - scale) < 0.05,
+                  f"{name(node)!r} is {box.width}x{box.height} beside a picture at scale {scale:.2f}")
+        drawn = screen_colour(box.x + box.width // 2, box.y + box.height // 2)
+        # The circle starts white.
+        expected = colour or "FFFFFF"
+        check(drawn == expected, f"at the middle of {name(node)!r} the screen shows {drawn}")
+    print(f"drawn where the tree says, at scale {scale:.2f}")
+
+
 def press(node):
     # The call's newer name is not in Debian 12's libatspi yet.
     with warnings.catch_warnings():
@@ -132,7 +159,7 @@ def the_one(nodes, what):
     return nodes[0]
 
 
-def main(pid, language):
+def main(pid, language, drawn=False):
     texts = LANGUAGES[language]
     app = wait_for(lambda: find_application(pid), "the program is on the accessibility bus")
     window = wait_for(
@@ -180,6 +207,8 @@ def main(pid, language):
     circle = the_one((b for b in buttons if name(b) == texts["circle"]), "colour circles")
     check(description(circle) == texts["start_colour"],
           f"the circle starts with {description(circle)!r}")
+    if drawn:
+        check_drawn(picture, swatches, circle)
     for control in ("previous", "next", "random"):
         the_one((b for b in buttons if name(b) == texts[control]), f"{texts[control]!r} buttons")
     random_button = next(b for b in buttons if name(b) == texts["random"])
@@ -218,7 +247,7 @@ def main(pid, language):
 
 if __name__ == "__main__":
     try:
-        main(int(sys.argv[1]), sys.argv[2])
+        main(int(sys.argv[1]), sys.argv[2], sys.argv[3:] == ["drawn"])
     except Failure as failure:
         print(f"FAIL ({sys.argv[2]}): {failure}")
         sys.exit(1)
