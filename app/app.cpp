@@ -11,6 +11,7 @@
 #include "scaling.h"
 #include "system.h"
 #include "tones.h"
+#include "version.h"
 
 using namespace mGlobals;
 
@@ -22,7 +23,7 @@ App::App(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("VUX Coloring Book"));
-    setApplicationVersion(QStringLiteral("1.9"));
+    setApplicationVersion(QStringLiteral(VUX_VERSION));
     // Lets the desktop match the window to the installed desktop entry and its icon.
     setDesktopFileName(QStringLiteral(VUX_APP_ID));
     setQuitOnLastWindowClosed(false);

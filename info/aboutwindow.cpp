@@ -5,6 +5,7 @@
 #include "pictures.h"
 #include "scaling.h"
 #include "system.h"
+#include "version.h"
 #include "webpage.h"
 
 #include <QCloseEvent>
@@ -69,7 +70,7 @@ protected:
 
 QString versionText()
 {
-    QString text = QStringLiteral("v1.9 for ");
+    QString text = QStringLiteral("v" VUX_VERSION " for ");
     text += QLatin1String(kSystemName);
     return text;
 }

@@ -13,7 +13,7 @@ void showAboutWindow();
 // The splash window's one step: it is made, and closed again at once, never reaching the screen.
 void openAndCloseSplashWindow();
 
-// "v1.9 for " and the system the program runs on.
+// "v" and the version ("v1.9 for "), and the system the program runs on.
 QString versionText();
 
 class wAbout : public QWidget

@@ -53,6 +53,11 @@ FolderItem resourcesPlace();
 
 // The bundle's own name, by which the sound loaders find it.
 inline constexpr const char *kBundleName = "VUX Coloring Book.app";
+// The sound effects in the bundle's Resources folder.
+inline constexpr const char *kStartUpSoundName = "dSound.wav";
+inline constexpr const char *kPageForwardSoundName = "cSound.wav";
+inline constexpr const char *kRandomSoundName = "eSound.wav";
+inline constexpr const char *kPageBackSoundName = "bSound.wav";
 // Lookups of the bundle by name before giving up.
 constexpr int kBundleAttempts = 501;
 

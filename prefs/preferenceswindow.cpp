@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <array>
 
@@ -137,8 +138,8 @@ void wPreferences::createControls()
 
     connect(m_sound, &QCheckBox::toggled, this, &wPreferences::CheckBox1_Action);
     connect(m_printing, &QCheckBox::toggled, this, &wPreferences::CheckBox2_Action);
-    // A button selected in code runs its action as a click does, so the opening's selection
-    // counts as a choice and the closing always refreshes and saves.
+    // Only the user's choice runs a button's action: the opening selects the current language's
+    // button with the actions held back, so bChanged says that a language was chosen.
     const std::array<std::pair<QRadioButton *, void (wPreferences::*)()>, 3> actions = { {
         { m_english, &wPreferences::rbEnglish_Action },
         { m_spanish, &wPreferences::rbSpanish_Action },
@@ -175,25 +176,37 @@ void wPreferences::Event_Open()
     m_sound->setChecked(bSoundOn);
     m_printing->setChecked(bPrintOK);
 
+    m_openedSound = bSoundOn;
+    m_openedPrinting = bPrintOK;
+
     const Language language = languageOf(sLanguage);
+    // The button in front names the language, whatever sLanguage held.
+    sLanguage = languageName(language);
     const std::array<QRadioButton *, kLanguages.size()> buttons
         = { m_english, m_spanish, m_french };
-    buttons[column(language)]->setChecked(true);
+    {
+        const QSignalBlocker english(m_english), spanish(m_spanish), french(m_french);
+        buttons[column(language)]->setChecked(true);
+    }
     applyTexts(this, kOpeningTexts[column(language)]);
 }
 
 void wPreferences::Event_Close()
 {
     m_closed = true;
-    if (!bChanged)
-        return;
-    if (bColoringPagesIsOpen) {
-        if (wColoringPages *coloring = wColoringPages::instance()) {
-            coloring->mSetPageTexts();
-            coloring->mSetCaption();
+    if (bChanged) {
+        if (bColoringPagesIsOpen) {
+            if (wColoringPages *coloring = wColoringPages::instance()) {
+                coloring->mSetPageTexts();
+                coloring->mSetCaption();
+            }
         }
+        mMenusLanguageUpdate();
     }
-    mMenusLanguageUpdate();
+    // The file is written when anything in it changed: a language chosen, or a box flipped.
+    if (!bChanged && m_sound->isChecked() == m_openedSound
+        && m_printing->isChecked() == m_openedPrinting)
+        return;
     const preffile::WriteResult written
         = preffile::write({ m_sound->isChecked(), m_printing->isChecked(), sLanguage });
     // A message box now would hold up a quit (a logout, SIGTERM) until someone answers it; then

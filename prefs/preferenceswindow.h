@@ -22,7 +22,8 @@ public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 236;
 
-    // A language button was selected since the window opened.
+    // The user chose a language button since the window opened (the opening's own selection of
+    // the current language does not count).
     bool bChanged = false;
 
     // Controls.
@@ -59,4 +60,7 @@ private:
     QRadioButton *m_spanish = nullptr;
     QRadioButton *m_french = nullptr;
     bool m_closed = false;
+    // The boxes as the window opened: closing writes the file only when something changed.
+    bool m_openedSound = false;
+    bool m_openedPrinting = false;
 };

@@ -71,22 +71,22 @@ void play(const std::unique_ptr<platform::Sound> &sound, int volume)
 
 bool mLoadStartProgSound(const platform::FolderItem &folder)
 {
-    return load({ &sndStartProg, "dSound.wav", 'C' }, folder);
+    return load({ &sndStartProg, platform::kStartUpSoundName, 'C' }, folder);
 }
 
 bool mLoadPageForwardSound(const platform::FolderItem &folder)
 {
-    return load({ &sndPageForward, "cSound.wav", 'F' }, folder);
+    return load({ &sndPageForward, platform::kPageForwardSoundName, 'F' }, folder);
 }
 
 bool mLoadRandomSound(const platform::FolderItem &folder)
 {
-    return load({ &sndRandom, "eSound.wav", 'E' }, folder);
+    return load({ &sndRandom, platform::kRandomSoundName, 'E' }, folder);
 }
 
 bool mLoadPageBackSound(const platform::FolderItem &folder)
 {
-    return load({ &sndPageBack, "bSound.wav", 'D' }, folder);
+    return load({ &sndPageBack, platform::kPageBackSoundName, 'D' }, folder);
 }
 
 void playStartUpSound() { play(sndStartProg, 90); }

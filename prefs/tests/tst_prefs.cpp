@@ -551,7 +551,8 @@ private Q_SLOTS:
         const std::map<QString, QString> languages { { "rbEnglish", kEnglish },
             { "rbSpanish", kSpanish }, { "rbFrench", kFrench } };
         QCOMPARE(sLanguage, languages.at(checked));
-        QVERIFY(w->bChanged);
+        // Only a language the user chose counts as a change, not the opening's selection.
+        QCOMPARE(w->bChanged, !clicks.isEmpty());
     }
 
     void checkBoxesActAtOnce()
@@ -728,6 +729,31 @@ private Q_SLOTS:
         QCOMPARE(accessible::name(c->stPage()), c->stPage()->text());
     }
 
+    // Closing writes the file when something in it changed, and only then; only a language
+    // chosen refreshes the other windows' texts.
+    void closingWritesOnlyAChange_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("nothing changed") << QString() << QByteArray("<missing>");
+        QTest::newRow("sound flipped") << "CheckBox1" << QByteArray("0\n0\n0");
+        QTest::newRow("printing flipped") << "CheckBox2" << QByteArray("1\n1\n0");
+        QTest::newRow("Spanish chosen") << "rbSpanish" << QByteArray("1\n0\n1");
+    }
+    void closingWritesOnlyAChange()
+    {
+        QFETCH(QString, click);
+        QFETCH(QByteArray, file);
+        const auto coloring = openColoringWindow();
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        if (!click.isEmpty())
+            QTest::mouseClick(w->findChild<QWidget *>(click), Qt::LeftButton, {}, QPoint(8, 10));
+        QCOMPARE(w->bChanged, click.startsWith(QLatin1String("rb")));
+        closePreferences();
+        QCOMPARE(readBytes(userFile()), file);
+    }
+
     void unsavedChoicesAreTold_data()
     {
         QTest::addColumn<bool>("readOnly");
@@ -771,6 +797,8 @@ private Q_SLOTS:
         sLanguage = language;
         wPreferences *w = openPreferences();
         QVERIFY(w);
+        // Something to save.
+        QTest::mouseClick(w->CheckBox1(), Qt::LeftButton, {}, QPoint(8, 10));
         {
             const ModesApplyToRoot asAUser;
             if (asAUser.failed())
