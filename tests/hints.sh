@@ -34,10 +34,7 @@ keyboard_at() {
 expect_focus() {
     poll 10 keyboard_at "$1" \
         || fail "$2: the keyboard did not come back ($(xdotool getwindowfocus 2>&1), want $1)"
-    # The program takes the window for the active one when its event loop comes to the focus
-    # change, and nothing outside it shows when that is: a key sent sooner can reach the window
-    # that had the keyboard before.
-    sleep 0.5
+    focus_seen
 }
 click() { xdotool mousemove --window "$win" "$1" $((top + $2)) click 1; }
 

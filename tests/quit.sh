@@ -53,10 +53,6 @@ activate_the_frame() {
     poll 3 ours_hidden || echo "note: the windows stayed on the screen"
     running || fail "the program ended by itself"
 }
-# The program takes a window for the active one when its event loop comes to the focus change,
-# and nothing outside it shows when that is: a key sent sooner can reach the window that had the
-# keyboard before.
-seen_by_the_program() { sleep 0.3; }
 ended_within_2s() {
     ends_within 2 "$1"
     echo "$1: the program ended within 2 s"
@@ -66,7 +62,7 @@ quit_requests() {
     start
     open_about_by_mouse
     poll 10 focused "$about" || fail "the About window is not in front"
-    seen_by_the_program
+    focus_seen
     xdotool key ctrl+q
     ended_within_2s "Ctrl+Q in the About window"
 
@@ -77,7 +73,7 @@ quit_requests() {
     poll 5 visible "^About$" || fail "the About window did not come back with its desktop"
     xdotool mousemove --window "$about" 100 60
     poll 5 focused "$about" || fail "the About window has not the keyboard"
-    seen_by_the_program
+    focus_seen
     xdotool key ctrl+q
     ended_within_2s "Ctrl+Q after windowactivate on the frame"
 

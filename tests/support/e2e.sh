@@ -140,6 +140,12 @@ visible() { find_window --name "$1" >/dev/null; }
 # focused WINDOW: WINDOW has the keyboard.
 focused() { [[ $(xdotool getwindowfocus 2>/dev/null || true) == "$1" ]]; }
 
+# focus_seen: a short pause once the keyboard has come to a window, before keys are sent there.
+# The program takes the window for its active one when its event loop comes to the change, and
+# nothing outside it shows when that is: a key sent sooner could reach the window that had the
+# keyboard before. The one fixed wait here, for want of anything to watch.
+focus_seen() { sleep 0.3; }
+
 # geometry WINDOW: the window's own area on the screen, X Y WIDTH HEIGHT.
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
