@@ -5,9 +5,9 @@
 set -euo pipefail
 build=$1 tools=$2 id=$3
 tests=$(cd "$(dirname "$0")" && pwd)
+source "$tests/support/e2e.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 prefix=/usr/local
 DESTDIR=$work/root cmake --install "$build" --prefix "$prefix" >/dev/null

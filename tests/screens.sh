@@ -7,62 +7,22 @@
 #     in a white area of page 1 fill that area on the screen, and F11 brings back the window at 1x.
 # Where the book lies is checked on the screen itself, at the design's points scaled.
 set -euo pipefail
-unset QT_QPA_PLATFORM
-bundle=$1 tools=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VUX_APP="$bundle/Contents/MacOS/VUX Coloring Book" VUX_WORK=$work
+source "$(dirname "$0")/support/e2e.sh"
+e2e_setup "$@"
 
-# The checks every screen shares, for the scripts run under with-xvfb.
-cat >"$work/lib.sh" <<'EOF'
-set -euo pipefail
-export HOME=$VUX_WORK XDG_CONFIG_HOME=$VUX_WORK/config XDG_CONFIG_DIRS=$VUX_WORK/shared
-pid=""
-trap '[[ -n $pid ]] && kill -9 $pid 2>/dev/null || true' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-poll() {
-    local tenths=$1; shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    "$@"
-}
-start() {
-    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$VUX_APP" "$@" 2>"$VUX_WORK/stderr" &
-    pid=$!
-    win=$(timeout 30 xdotool search --sync --onlyvisible --name "^VUX Coloring Book$" | head -1)
-    [[ -n $win ]] || fail "no window"
-}
-stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
-# The window's own area on the screen: X Y WIDTH HEIGHT.
-client() {
-    xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
-}
-# The window manager's frame around it: LEFT RIGHT TOP BOTTOM.
-extents() { xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
-settled() {
-    local now
-    now="$(client) $(extents)"
-    [[ $now == "${last:-}" ]] && return 0
-    last=$now
-    return 1
-}
-# Waits until the window has stopped moving and resizing: framed, scaled and centred.
-waitSettled() { last=""; sleep 0.3; poll 50 settled || true; sleep 0.3; poll 50 settled; }
-shoot() { import -window root "$VUX_WORK/shot.png"; }
-colour() { convert "$VUX_WORK/shot.png" -format "%[hex:u.p{$1,$2}]" info:; }
-# book SCALE LEFT TOP: where the book's design point X Y lies on the screen.
+# at SCALE LEFT TOP X Y: where the book's design point X Y lies on the screen.
 at() { awk -v s="$1" -v l="$2" -v t="$3" -v x="$4" -v y="$5" 'BEGIN {
     printf "%d %d\n", l + int(x * s), t + int(y * s) }'; }
 # expect SCALE LEFT TOP X Y COLOUR WHAT: the design point X Y of the book shows COLOUR.
 expect() {
     local xy got
     xy=$(at "$1" "$2" "$3" "$4" "$5")
-    got=$(colour ${xy% *} ${xy#* })
+    got=$(pixel ${xy% *} ${xy#* })
     [[ $got == "$6" ]] || fail "$7 at $4,$5 (screen ${xy/ /,}) is $got, not $6"
 }
 # The book drawn at SCALE from LEFT TOP: the canvas's black frame on its four sides, the first and
 # last swatches and the white colour circle, each where the design puts it, scaled.
-expectBook() {
+expect_book() {
     expect "$@" 9 300 000000 "the frame's left bar"
     expect "$@" 814 300 000000 "the frame's right bar"
     expect "$@" 400 7 000000 "the frame's top bar"
@@ -71,17 +31,20 @@ expectBook() {
     expect "$@" 854 610 888888 "the last swatch"
     expect "$@" 854 656 FFFFFF "the colour circle"
 }
-pageShown() { convert "$VUX_WORK/shot.png" -crop "$1" +repage -format '%#' info:; }
-EOF
-export VUX_LIB=$work/lib.sh
+page_shown() { convert "$E2E_WORK/shot.png" -crop "$1" +repage -format '%#' info:; }
+# press_f11: F11, and the window settles in its new place.
+press_f11() {
+    local before
+    before=$(geometry "$win")
+    xdotool key F11
+    wait_settled "$win" "$before"
+}
 
 # The netbook.
-"$tools/with-xvfb" --wm openbox --screen 1024x600 bash -c '
-    source "$VUX_LIB"
-    start
-    waitSettled
-    read -r x y w h < <(client)
-    read -r left right top bottom < <(extents)
+netbook() {
+    start_app
+    read -r x y w h < <(geometry "$win")
+    read -r left right top bottom < <(frame_extents "$win")
     ((top > 0)) || fail "no title bar around the window"
     ((x - left >= 0 && y - top >= 0 && x + w + right <= 1024 && y + h + bottom <= 600)) \
         || fail "the window $w x $h at $x,$y with its frame ($left $right $top $bottom) leaves the 1024x600 screen"
@@ -90,56 +53,51 @@ export VUX_LIB=$work/lib.sh
     # The book lies at the bottom of the window, below the menu bar.
     booktop=$(awk -v y="$y" -v h="$h" -v s="$scale" "BEGIN { printf \"%d\", y + h - int(685 * s + 0.5) }")
     shoot
-    expectBook "$scale" "$x" "$booktop"
+    expect_book "$scale" "$x" "$booktop"
     read -r cx cy < <(at "$scale" "$x" "$booktop" 12 10)
     canvas="$(awk -v s="$scale" "BEGIN { printf \"%dx%d\", 800 * s - 2, 600 * s - 2 }")+$((cx + 1))+$((cy + 1))"
-    before=$(pageShown "$canvas")
+    before=$(page_shown "$canvas")
     read -r rx ry < <(at "$scale" "$x" "$booktop" 173 657)
     xdotool mousemove "$rx" "$ry" click 1
-    turned() { shoot; [[ $(pageShown "$canvas") != "$before" ]]; }
-    poll 50 turned || fail "the Random button did not turn the page"
-    stop
+    turned() { shoot; [[ $(page_shown "$canvas") != "$before" ]]; }
+    poll 5 turned || fail "the Random button did not turn the page"
+    terminate
     echo "1024x600: the window and its title bar lie on the screen at scale $scale; Random turns the page"
-'
+}
+on_display --wm openbox --screen 1024x600 netbook
 
 # The laptop with a panel along its bottom edge.
-"$tools/with-xvfb" --wm openbox --screen 1366x768 bash -c '
-    source "$VUX_LIB"
+laptop() {
     xmessage -name panel -geometry 1366x44+0+724 panel 2>/dev/null &
-    panel=$(timeout 10 xdotool search --sync --onlyvisible --classname "^panel$" | head -1)
-    [[ -n $panel ]] || fail "no panel"
+    panel_shown() { find_window --classname "^panel$" >/dev/null; }
+    poll 10 panel_shown || fail "no panel"
+    panel=$(find_window --classname "^panel$")
     xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 0, 44, 0, 0, 0, 0, 0, 0, 0, 1365"
     xprop -id "$panel" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 0, 44"
     reserved() { xprop -root _NET_WORKAREA | grep -q "= 0, 0, 1366, 724"; }
-    poll 50 reserved || fail "the window manager did not reserve the panel: $(xprop -root _NET_WORKAREA)"
-    start
-    waitSettled
-    read -r x y w h < <(client)
-    read -r left right top bottom < <(extents)
+    poll 5 reserved || fail "the window manager did not reserve the panel: $(xprop -root _NET_WORKAREA)"
+    start_app
+    read -r x y w h < <(geometry "$win")
+    read -r left right top bottom < <(frame_extents "$win")
     ((x - left >= 0 && y - top >= 0 && y + h + bottom <= 724)) \
         || fail "the window $w x $h at $x,$y with its frame ($left $right $top $bottom) reaches the panel"
-    stop
+    terminate
     echo "1366x768 with a 44-pixel panel: the window ends at $((y + h + bottom)), above the panel"
-'
+}
+on_display --wm openbox --screen 1366x768 laptop
 
 # Full screen on a large screen.
-"$tools/with-xvfb" --wm openbox --screen 1920x1080 bash -c '
-    source "$VUX_LIB"
-    start --fullscreen
-    waitSettled
-    read -r x y w h < <(client)
+large_screen() {
+    start_app --fullscreen
+    read -r x y w h < <(geometry "$win")
     [[ "$x $y $w $h" == "0 0 1920 1080" ]] || fail "full screen is $w x $h at $x,$y"
     # F11 first, to learn the menu bar at 1x; then the full screen is measured from it.
-    shoot
-    cp "$VUX_WORK/shot.png" "$VUX_WORK/full.png"
-    xdotool key F11
-    waitSettled
-    read -r x1 y1 w1 h1 < <(client)
+    press_f11
+    read -r x1 y1 w1 h1 < <(geometry "$win")
     [[ "$w1 $h1" == "895 "* ]] || fail "F11 did not bring back the window at 1x: $w1 x $h1"
     menu=$((h1 - 685))
-    xdotool key F11
-    waitSettled
-    read -r x y w h < <(client)
+    press_f11
+    read -r x y w h < <(geometry "$win")
     [[ "$x $y $w $h" == "0 0 1920 1080" ]] || fail "F11 did not go back to full screen: $w x $h at $x,$y"
     scale=$(awk -v m="$menu" "BEGIN { s = 1080 / (685 + m); if (1920 / 895 < s) s = 1920 / 895; print int(s * 100) / 100 }")
     bw=$(awk -v s="$scale" "BEGIN { printf \"%d\", 895 * s + 0.5 }")
@@ -147,20 +105,20 @@ export VUX_LIB=$work/lib.sh
     barh=$(awk -v s="$scale" -v m="$menu" "BEGIN { printf \"%d\", m * s + 0.5 }")
     left=$(((1920 - bw) / 2)) booktop=$((barh + (1080 - barh - bh) / 2))
     shoot
-    expectBook "$scale" "$left" "$booktop"
-    # The first swatch, red; then the cat'"'"'s tummy on page 1, white, fills red on the screen.
+    expect_book "$scale" "$left" "$booktop"
+    # The first swatch, red; then the cat's tummy on page 1, white, fills red on the screen.
     read -r sx sy < <(at "$scale" "$left" "$booktop" 854 23)
     xdotool mousemove "$sx" "$sy" click 1
     read -r px py < <(at "$scale" "$left" "$booktop" $((12 + 250)) $((10 + 425)))
     xdotool mousemove "$px" "$py" click 1
-    filled() { shoot; [[ $(colour "$px" "$py") == FF0000 ]]; }
-    poll 50 filled || fail "the click in the white area did not fill it red: $(colour "$px" "$py")"
+    filled() { shoot; [[ $(pixel "$px" "$py") == FF0000 ]]; }
+    poll 5 filled || fail "the click in the white area did not fill it red: $(pixel "$px" "$py")"
     expect "$scale" "$left" "$booktop" $((12 + 230)) $((10 + 445)) FF0000 "the rest of the area"
     expect "$scale" "$left" "$booktop" $((12 + 780)) $((10 + 30)) FFFFFF "the sky above the cat"
-    xdotool key F11
-    waitSettled
-    read -r x1 y1 w1 h1 < <(client)
+    press_f11
+    read -r x1 y1 w1 h1 < <(geometry "$win")
     [[ "$w1" == 895 ]] || fail "F11 did not bring back the window at 1x: $w1 x $h1"
-    stop
+    terminate
     echo "1920x1080 full screen: the book at scale $scale covers the screen, fills where clicked; F11 gives the 1x window"
-'
+}
+on_display --wm openbox --screen 1920x1080 large_screen
