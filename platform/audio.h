@@ -128,6 +128,8 @@ bool speechSounding();
 Mixer &openWithoutDevice();
 // True on SDL's audio thread, once it has asked the mixer for a block.
 bool onAudioThread();
+// True while FluidSynth plays the notes or renders, on the thread that calls it.
+bool inNoteSynthesiser();
 // The steps of start-up that shutdown abandons. A probe set here is called on the thread that
 // takes each step, just before it: a test blocks in it to hold start-up at that step.
 enum class StartUpStep { OpeningDevice, LoadingSoundFont, WarmingUpSpeech };

@@ -14,7 +14,20 @@ constexpr double kSynthGain = 2.0;
 // A stopped note dies away in a quarter of its SoundFont release (-2400 timecents): the notes
 // follow the child's clicks instead of ringing on into the next ones.
 constexpr float kReleaseOffset = -2400.0f;
+
+thread_local bool t_inSynthesiser = false;
+
+// Marks the calls into FluidSynth, whose own allocations are not the mixer's.
+struct InSynthesiser
+{
+    InSynthesiser() { t_inSynthesiser = true; }
+    ~InSynthesiser() { t_inSynthesiser = false; }
+};
 } // namespace
+
+namespace detail {
+bool inNoteSynthesiser() { return t_inSynthesiser; }
+} // namespace detail
 
 std::unique_ptr<SoundFont> SoundFont::load(const QString &path)
 {
@@ -68,6 +81,7 @@ SoundFont::~SoundFont()
 void SoundFont::apply(const MidiEvent &event)
 {
     const audiolibs::FluidSynth *fs = audiolibs::fluidSynth();
+    const InSynthesiser marked;
     switch (event.kind) {
     case MidiKind::NoteOff:
         fs->fluid_synth_noteoff(m_synth, 0, event.key);
@@ -86,6 +100,7 @@ void SoundFont::apply(const MidiEvent &event)
 
 void SoundFont::render(float *out, std::size_t frames)
 {
+    const InSynthesiser marked;
     audiolibs::fluidSynth()->fluid_synth_write_float(m_synth, int(frames), out, 0, 2, out, 1, 2);
 }
 
