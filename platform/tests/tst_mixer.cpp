@@ -63,14 +63,6 @@ bool renderSpeech(Mixer &mixer, const SpeechEngine &engine, std::vector<float> &
     }
 }
 
-std::size_t firstAudible(const std::vector<float> &s, float threshold)
-{
-    for (std::size_t f = 0; f < s.size() / 2; ++f)
-        if (std::abs(s[f * 2]) > threshold || std::abs(s[f * 2 + 1]) > threshold)
-            return f;
-    return std::size_t(-1);
-}
-
 std::size_t lastAudible(const std::vector<float> &s, float threshold)
 {
     std::size_t last = 0;
@@ -295,7 +287,7 @@ private Q_SLOTS:
         mixer.midi({ MidiKind::NoteOn, note, 127 });
         // Held for a third of a second, then let go.
         std::vector<float> s = render(mixer, 16800);
-        const std::size_t start = firstAudible(s, 0.01f);
+        const std::size_t start = listen::firstAudible(s, 0.01f);
         QVERIFY(start < 480);
         mixer.midi({ MidiKind::NoteOff, note, 0 });
         append(s, render(mixer, 72000));
@@ -390,7 +382,7 @@ private Q_SLOTS:
         std::vector<float> s;
         QVERIFY(renderSpeech(mixer, engine, s));
         QCOMPARE(QString::fromStdString(engine.lastVoice()), used);
-        const std::size_t start = firstAudible(s, 0.02f);
+        const std::size_t start = listen::firstAudible(s, 0.02f);
         QVERIFY(start != std::size_t(-1));
         QVERIFY(s.size() / 2 >= start + std::size_t(listen::kRate) / 2);
         QVERIFY(listen::rms(s, start, std::size_t(listen::kRate) / 2) > 0.01);
@@ -405,14 +397,14 @@ private Q_SLOTS:
         std::vector<float> once;
         engine.speak(caption, "en-us");
         QVERIFY(renderSpeech(mixer, engine, once));
-        const std::size_t alone = lastAudible(once, 0.01f) - firstAudible(once, 0.01f);
+        const std::size_t alone = lastAudible(once, 0.01f) - listen::firstAudible(once, 0.01f);
 
         std::vector<float> s;
         std::size_t restarted = 0;
         engine.speak(caption, "en-us");
         QVERIFY(renderSpeech(mixer, engine, s, [&] {
             // Again once over a third of it has played.
-            const std::size_t start = firstAudible(s, 0.01f);
+            const std::size_t start = listen::firstAudible(s, 0.01f);
             if (restarted == 0 && start != std::size_t(-1) && s.size() / 2 > start + alone / 3) {
                 restarted = s.size() / 2;
                 engine.speak(caption, "en-us");
