@@ -110,16 +110,16 @@ void prepare(Audio &a, const std::shared_ptr<Opening> &opening)
         std::unique_lock guard(a.stateLock);
         a.stateChanged.wait_for(
             guard, std::chrono::seconds(2), [&] { return !a.loadingHeld || opening->abandoned; });
-        if (!opening->abandoned) {
-            decodes.swap(a.deferred);
+        // Taken even when abandoned: the sounds waiting belong to their owners, and play once
+        // decoded, whichever start-up decodes them.
+        decodes.swap(a.deferred);
+        if (!opening->abandoned)
             a.deferring = false;
-        }
     }
     bool sdl = false;
     lowered([&] {
         sdl = Device::loadLibraries();
-        // Sounds opened while loading was held are decoded before the device can play them,
-        // abandoned or not: they belong to their sounds, which play at the next start.
+        // Sounds opened while loading was held are decoded before the device can play them.
         for (const auto &decode : decodes)
             decode();
     });
@@ -240,7 +240,6 @@ void shutdown()
         a.mixer.speech().close();
         a.driver.clear();
         a.deferring = false;
-        a.deferred.clear();
         a.state = DeviceState::Closed;
         a.prepared = false;
     }
