@@ -1,7 +1,7 @@
 // The one audio output of the program. Every source (sound effects, the note synthesiser and
-// speech) is mixed into a single SDL device on SDL's audio thread. Without a usable sound card the
-// program falls back to SDL's silent "dummy" device, which still plays in real time, so a sound
-// still starts, runs its length and ends.
+// speech) is mixed by one Mixer (mixer.h), which a single SDL device (device.h) renders on SDL's
+// audio thread. Without a usable sound card the program falls back to SDL's silent "dummy" device,
+// which still plays in real time, so a sound still starts, runs its length and ends.
 #pragma once
 
 #include <atomic>
@@ -35,7 +35,9 @@ bool waitUntilReady(std::chrono::milliseconds timeout);
 std::string driverName();
 // True once the SoundFont is loaded and notes can sound.
 bool notesAvailable();
-// Closes the device and ends the workers. At program end; start() may open it all again.
+// Closes the device and ends the workers. At program end; start() may open it all again. Returns
+// promptly wherever start-up is: work still under way (opening the device, loading the SoundFont,
+// warming up the speech engine) is abandoned and ends on its own.
 void shutdown();
 
 // Interleaved stereo samples at kRate, converted and ready to mix. Shared by a sound and the
@@ -57,8 +59,18 @@ struct SoundState
     std::atomic<int> sounding { 0 };
 };
 
-// Records everything the mixer hands to the device from its creation on, with the time each block
-// was handed over. For tests and benchmarks.
+// What the note synthesiser is told, in the order the notes are played.
+enum class MidiKind { NoteOff, NoteOn, ProgramChange, AllNotesOff };
+struct MidiEvent
+{
+    MidiKind kind = MidiKind::NoteOff;
+    int key = 0;
+    int value = 0; // the velocity of a NoteOn, the program of a ProgramChange
+};
+
+// Records everything the mixer hands to the device from its creation on, up to its first
+// kSeconds, with the time each block was handed over. For tests and benchmarks. The room is made
+// here, so that the audio thread only copies into it.
 class Capture
 {
 public:
@@ -68,6 +80,7 @@ public:
     Capture &operator=(const Capture &) = delete;
 
     using Clock = std::chrono::steady_clock;
+    static constexpr int kSeconds = 60;
 
     // Interleaved stereo samples recorded so far.
     std::vector<float> samples() const;
@@ -82,6 +95,9 @@ public:
 private:
     std::shared_ptr<Data> m_data;
 };
+
+class Mixer;
+class SpeechEngine;
 
 namespace detail {
 // Used by Sound, NotePlayer and speech; not for other callers.
@@ -100,19 +116,24 @@ struct FollowUp
 // opens; false when nothing waits, and the caller decodes at once.
 bool decodeWhenLoading(std::function<void()> decode);
 void play(VoiceRequest voice, std::shared_ptr<FollowUp> then = {});
-void midi(int kind, int key, int value); // kind: 0 note off, 1 note on, 2 program change, 3 all off
-// Speech: a new utterance (number `generation`) cuts the one sounding with a short fade.
-void beginSpeech(unsigned long long generation);
-// Queued; not now, the device has not yet played enough of what is queued; never: a newer
-// utterance began, or there is no device.
-enum class SpeechPush { Queued, Full, Refused };
-SpeechPush pushSpeech(unsigned long long generation, const float *mono, std::size_t frames);
+// Frees, on the calling thread, what voices that ended still held.
+void releaseFinished();
+void midi(MidiKind kind, int key, int value);
+// The engine reading texts into the mixer; speech.h is its public face.
+SpeechEngine &speechEngine();
 bool speechSounding();
-// Owned by the speech side: makes its thread (on the caller's thread, at its priority), wakes the
-// engine early, and ends it at shutdown.
-void prepareSpeech();
-void warmUpSpeech();
-void stopSpeech();
+
+// For tests. Runs the audio without a device from a closed state: sounds, notes and speech go to
+// the returned mixer, which the caller renders itself, frame by frame if it likes, until shutdown.
+Mixer &openWithoutDevice();
+// True on SDL's audio thread, once it has asked the mixer for a block.
+bool onAudioThread();
+// True while FluidSynth plays the notes or renders, on the thread that calls it.
+bool inNoteSynthesiser();
+// The steps of start-up that shutdown abandons. A probe set here is called on the thread that
+// takes each step, just before it: a test blocks in it to hold start-up at that step.
+enum class StartUpStep { OpeningDevice, LoadingSoundFont, WarmingUpSpeech };
+void setStartUpProbe(std::function<void(StartUpStep)> probe);
 } // namespace detail
 
 } // namespace platform::audio

@@ -80,6 +80,13 @@ QList<FolderItem> sharedPreferencesFolders()
 
 FolderItem sharedPreferencesFolder() { return sharedPreferencesFolders().constFirst(); }
 
+QStringList soundFontFiles()
+{
+    return { QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
+        QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2") };
+}
+
 FolderItem resourcesPlace()
 {
     return FolderItem::executable().parent().parent().child(QStringLiteral("Resources"));

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -50,6 +51,10 @@ FolderItem sharedPreferencesFolder();
 FolderItem resourcesFolder();
 // Where that folder belongs, whether or not it is there.
 FolderItem resourcesPlace();
+
+// The system's General MIDI SoundFonts, as Debian installs them, the small one first: the notes
+// play on the first that is there.
+QStringList soundFontFiles();
 
 // The bundle's own name, by which the sound loaders find it.
 inline constexpr const char *kBundleName = "VUX Coloring Book.app";

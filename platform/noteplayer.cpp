@@ -6,9 +6,7 @@
 
 namespace platform {
 
-namespace {
-enum MidiKind { NoteOff = 0, NoteOn = 1, ProgramChange = 2, AllNotesOff = 3 };
-}
+using audio::MidiKind;
 
 NotePlayer::NotePlayer()
 {
@@ -16,7 +14,7 @@ NotePlayer::NotePlayer()
     audio::start();
 }
 
-NotePlayer::~NotePlayer() { audio::detail::midi(AllNotesOff, 0, 0); }
+NotePlayer::~NotePlayer() { audio::detail::midi(MidiKind::AllNotesOff, 0, 0); }
 
 void NotePlayer::playNote(int note, int velocity)
 {
@@ -25,11 +23,11 @@ void NotePlayer::playNote(int note, int velocity)
         m_lastStarted = note;
         m_sounding.set(std::size_t(note));
         // Instruments are numbered from 1, General MIDI programs from 0.
-        audio::detail::midi(ProgramChange, 0, std::clamp(m_instrument - 1, 0, 127));
-        audio::detail::midi(NoteOn, note, std::min(velocity, 127));
+        audio::detail::midi(MidiKind::ProgramChange, 0, std::clamp(m_instrument - 1, 0, 127));
+        audio::detail::midi(MidiKind::NoteOn, note, std::min(velocity, 127));
     } else {
         m_sounding.reset(std::size_t(note));
-        audio::detail::midi(NoteOff, note, 0);
+        audio::detail::midi(MidiKind::NoteOff, note, 0);
     }
 }
 

@@ -140,6 +140,8 @@ Sound::Sound(std::shared_ptr<const audio::Pcm> pcm)
 {
 }
 
+Sound::~Sound() { audio::detail::releaseFinished(); }
+
 void Sound::setVolume(int volume)
 {
     m_volume = std::clamp(volume, 0, 100);

@@ -30,6 +30,8 @@ public:
     static std::unique_ptr<Sound> open(const FolderItem &file);
     static std::unique_ptr<Sound> open(const QString &path);
 
+    // Frees what plays of it that ended still hold, here rather than on the audio thread.
+    ~Sound();
     Sound(const Sound &) = delete;
     Sound &operator=(const Sound &) = delete;
 

@@ -46,6 +46,15 @@ inline double rms(const std::vector<float> &s, std::size_t from, std::size_t cou
     return std::sqrt(sum / double(2 * count));
 }
 
+// The first frame either channel of which exceeds `threshold`, or size_t(-1).
+inline std::size_t firstAudible(const std::vector<float> &s, float threshold)
+{
+    for (std::size_t f = 0; f < s.size() / 2; ++f)
+        if (std::abs(s[f * 2]) > threshold || std::abs(s[f * 2 + 1]) > threshold)
+            return f;
+    return std::size_t(-1);
+}
+
 // Frames the capture holds so far.
 inline std::size_t played(const platform::audio::Capture &capture)
 {

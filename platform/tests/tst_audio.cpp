@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <functional>
+#include <condition_variable>
 #include <linux/capability.h>
-#include <sys/prctl.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -23,28 +23,89 @@
 using namespace std::chrono_literals;
 using platform::audio::Capture;
 
+// The sanitizer runtime's (AddressSanitizer's and ThreadSanitizer's alike); GCC ships no header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void *, std::size_t), void (*onFree)(const volatile void *));
+
 namespace {
-std::atomic<int> g_largeReleasesOnTheAudioThread { 0 };
+// Every allocation and release the audio thread makes, of any size, seen through the sanitizer's
+// allocator (both presets run the tests under one), which serves malloc and operator new alike.
+// FluidSynth's own, made inside its calls, are counted apart.
+std::atomic<int> g_audioThreadAllocations { 0 };
+std::atomic<int> g_audioThreadReleases { 0 };
+std::atomic<int> g_synthesiserAllocations { 0 };
+std::atomic<int> g_synthesiserReleases { 0 };
+// The sizes of the first few, to tell what made them.
+std::array<std::atomic<std::size_t>, 16> g_allocationSizes;
 
-bool onTheAudioThread()
+void onAllocation(const volatile void *, std::size_t size)
 {
-    char name[16] = {};
-    prctl(PR_GET_NAME, name);
-    return std::strncmp(name, "SDLAudio", 8) == 0;
+    if (!platform::audio::detail::onAudioThread())
+        return;
+    if (platform::audio::detail::inNoteSynthesiser()) {
+        ++g_synthesiserAllocations;
+        return;
+    }
+    const int n = g_audioThreadAllocations++;
+    if (n < int(g_allocationSizes.size()))
+        g_allocationSizes[std::size_t(n)] = size;
 }
+
+void onRelease(const volatile void *)
+{
+    if (platform::audio::detail::onAudioThread())
+        ++(platform::audio::detail::inNoteSynthesiser() ? g_synthesiserReleases
+                                                        : g_audioThreadReleases);
+}
+
+QString allocationSizes()
+{
+    QStringList sizes;
+    const int n = std::min(g_audioThreadAllocations.load(), int(g_allocationSizes.size()));
+    for (int i = 0; i < n; ++i)
+        sizes << QString::number(g_allocationSizes[std::size_t(i)]);
+    return sizes.join(QLatin1Char(' '));
+}
+
+// Holds start-up at one step until released, for as long as the test likes.
+class StepHold
+{
+public:
+    explicit StepHold(platform::audio::detail::StartUpStep step)
+    {
+        platform::audio::detail::setStartUpProbe([this, step](auto reached) {
+            if (reached != step)
+                return;
+            std::unique_lock guard(m_lock);
+            m_held = true;
+            m_changed.wait(guard, [this] { return m_released; });
+            m_held = false;
+            m_changed.notify_all();
+        });
+    }
+    ~StepHold() { release(); }
+    bool held()
+    {
+        std::lock_guard guard(m_lock);
+        return m_held;
+    }
+    // Lets the step go on, and waits until its thread has left the probe.
+    void release()
+    {
+        platform::audio::detail::setStartUpProbe({});
+        std::unique_lock guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return !m_held; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
+};
 } // namespace
-
-// Every sized release of the program passes here; a sound's samples are one large block. The
-// unsized release stays the runtime's (the sanitizer's), which this one hands the block on to.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wsized-deallocation"
-void operator delete(void *block, std::size_t size) noexcept
-{
-    if (size >= 16 * 1024 && onTheAudioThread())
-        ++g_largeReleasesOnTheAudioThread;
-    ::operator delete(block);
-}
-#pragma GCC diagnostic pop
 
 class TestAudio : public QObject
 {
@@ -98,9 +159,14 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(platform::audio::driverName()), QStringLiteral("dummy"));
         const auto sound = platform::Sound::open(path("short.wav"));
         QVERIFY(sound);
+        Capture capture;
         sound->play();
         QVERIFY(sound->isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
+        const std::size_t start = capture.firstAudible(0.01f);
+        QVERIFY(start != Capture::npos);
+        QVERIFY(listen::waitForFrames(capture, start + 4800 + 2400));
+        QCOMPARE(listen::sequence(capture.samples(), { 500, 1000, 2000 }), QList<int> { 1000 });
     }
 
     void wavFiles_data()
@@ -130,24 +196,26 @@ private Q_SLOTS:
         QCOMPARE(bool(sound), frames > 0);
         if (!sound)
             return;
-        // SDL_AudioCVT converts to the last frame.
+        // SDL_AudioCVT converts to the last frame; tst_mixer plays them.
         QCOMPARE(int(sound->frames()), frames);
-        Capture capture;
-        sound->play();
-        QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
-        const std::vector<float> s = capture.samples();
-        QCOMPARE(listen::sequence(s, { 500, 1000, 2000 }), QList<int> { 1000 });
     }
 
-    void theAudioThreadReleasesNoSound()
+    void theAudioThreadNeitherAllocatesNorFrees()
     {
-        // Let go while playing, so that the mixer holds the last reference when they end; one
-        // of them chained to another.
         const auto marker = platform::Sound::open(path("long1000.wav"));
         QVERIFY(marker);
         marker->setVolume(0);
-        g_largeReleasesOnTheAudioThread = 0;
+        QVERIFY(platform::audio::notesAvailable());
+        platform::NotePlayer player;
+        player.setInstrument(9);
+        // Recording too, as the tests do.
+        Capture capture;
+        QVERIFY(listen::waitForFrames(capture, 1));
+        g_audioThreadAllocations = g_audioThreadReleases = 0;
+        g_synthesiserAllocations = g_synthesiserReleases = 0;
         {
+            // Let go while playing, so that the mixer holds the last references when they end;
+            // one of them chained to another.
             const auto alone = platform::Sound::open(path("short.wav"));
             const auto first = platform::Sound::open(path("short.wav"));
             const auto second = platform::Sound::open(path("low.wav"));
@@ -155,90 +223,26 @@ private Q_SLOTS:
             alone->play();
             first->playThen(*second);
         }
+        player.playNote(81, 127);
+        platform::speak(QStringLiteral("What is this kitty thinking?"), "en-us");
         marker->play();
-        // The marker is the longest and started last: when it ends, the others have.
+        // The marker is the longest sound and started last: when it ends, the others have.
         QTRY_VERIFY_WITH_TIMEOUT(!marker->isPlaying(), 3000);
-        QCOMPARE(g_largeReleasesOnTheAudioThread.load(), 0);
-    }
-
-    void volumeAppliesAndPlaysOverlap()
-    {
-        const auto sound = platform::Sound::open(path("long1000.wav"));
-        QVERIFY(sound);
-        QCOMPARE(sound->volume(), 100);
-        sound->setVolume(40);
-        {
-            Capture capture;
-            sound->play();
-            QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
-            const std::size_t start = capture.firstAudible(0.01f);
-            QVERIFY(start != Capture::npos);
-            // At 40: amplitude 0.2 of a 0.5 sine.
-            const double alone = listen::rms(capture.samples(), start + 480, 2400);
-            QVERIFY2(
-                std::abs(alone - 0.2 / std::sqrt(2.0)) < 0.01, qPrintable(QString::number(alone)));
-        }
-        Capture capture;
-        sound->play();
-        sound->play(); // the same sound again, over itself
-        QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
-        float peak = 0.0f;
-        for (float v : capture.samples())
-            peak = std::max(peak, std::abs(v));
-        QVERIFY2(peak > 0.39f && peak <= 0.41f, qPrintable(QString::number(peak)));
-        sound->setVolume(250);
-        QCOMPARE(sound->volume(), 100);
-        sound->setVolume(-3);
-        QCOMPARE(sound->volume(), 0);
-    }
-
-    void playThenStartsOnTheFrameTheFirstEnds()
-    {
-        const auto first = platform::Sound::open(path("short.wav")); // 1000 Hz, 4800 frames
-        const auto second = platform::Sound::open(path("low.wav")); // 500 Hz, 4800 frames
-        QVERIFY(first && second);
-        Capture capture;
-        first->playThen(*second);
-        QVERIFY(first->isPlaying());
-        QVERIFY(!second->isPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!second->isPlaying(), 3000);
-        const std::size_t start = capture.firstAudible(0.001f);
-        QVERIFY(start != Capture::npos);
-        QVERIFY(listen::waitForFrames(capture, start + 9600 + 2 + 4800));
-        const std::vector<float> s = capture.samples();
-        QCOMPARE(listen::loudest(s, start + 4800 - 960, 960, { 500, 1000 }), 1000);
-        QCOMPARE(listen::loudest(s, start + 4800, 960, { 500, 1000 }), 500);
-        // Nothing after the two: 9600 frames in all.
-        QVERIFY(listen::rms(s, start + 9600 + 2, 4800) < 1e-4);
-    }
-
-    void aChainEndingOnABlockBoundaryGoesOnWithTheNextBlock()
-    {
-        // Four whole device blocks: the second part starts on the first frame of the fifth.
-        const double seconds = 4.0 * platform::audio::kBlockFrames / platform::audio::kRate;
-        QVERIFY(listen::write(path("blocks.wav"), listen::wav(seconds, 1000)));
-        const auto first = platform::Sound::open(path("blocks.wav"));
-        const auto second = platform::Sound::open(path("low.wav"));
-        QVERIFY(first && second);
-        QCOMPARE(int(first->frames()), 4 * platform::audio::kBlockFrames);
-        // Many at once, quietly: the mixer's list of voices is full when the second parts join.
-        constexpr int kChains = 64;
-        first->setVolume(1);
-        second->setVolume(1);
-        Capture capture;
-        for (int i = 0; i < kChains; ++i)
-            first->playThen(*second);
-        QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!first->isPlaying() && !second->isPlaying(), 3000);
-        const std::vector<float> s = capture.samples();
-        const std::size_t start = capture.firstAudible(0.01f);
-        QVERIFY(start != Capture::npos);
-        const std::size_t boundary = start + std::size_t(4 * platform::audio::kBlockFrames);
-        QCOMPARE(listen::loudest(s, boundary - 960, 960, { 500, 1000 }), 1000);
-        QCOMPARE(listen::loudest(s, boundary, 960, { 500, 1000 }), 500);
-        // No gap where the parts meet.
-        QVERIFY(listen::rms(s, boundary - 48, 96) > 0.1);
+        player.playNote(81, 0);
+        player.playNote(79, 127);
+        // A new reading cuts the old one.
+        platform::speak(QStringLiteral("Hello"), "en-us");
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        QVERIFY(listen::waitForFrames(capture, listen::played(capture) + 4 * 512));
+        QVERIFY2(g_audioThreadAllocations == 0 && g_audioThreadReleases == 0,
+            qPrintable(QStringLiteral("%1 allocations (bytes: %2), %3 releases")
+                           .arg(g_audioThreadAllocations.load())
+                           .arg(allocationSizes())
+                           .arg(g_audioThreadReleases.load())));
+        // FluidSynth's rendering opens an OpenMP parallel region while notes sound, and libgomp
+        // allocates and frees its team for each: the library's, told here, not hidden.
+        qInfo("Inside FluidSynth on the audio thread: %d allocations, %d releases",
+            g_synthesiserAllocations.load(), g_synthesiserReleases.load());
     }
 
     void soundsOpenedWhileLoadingIsHeldDecodeWithTheDevice()
@@ -300,74 +304,54 @@ private Q_SLOTS:
         QVERIFY(!audioThreads.isEmpty());
     }
 
-    void notesSoundTheirPitchAndStop_data()
+    void aNoteReachesTheDevice()
     {
-        QTest::addColumn<int>("instrument");
-        QTest::addColumn<int>("note");
-        QTest::newRow("celesta, A5") << 9 << 81;
-        QTest::newRow("celesta, lowest") << 9 << 50;
-        QTest::newRow("vibraphone, E6") << 12 << 88;
-    }
-    void notesSoundTheirPitchAndStop()
-    {
-        QFETCH(int, instrument);
-        QFETCH(int, note);
         platform::NotePlayer player;
         QVERIFY(platform::audio::notesAvailable());
-        player.setInstrument(instrument);
+        player.setInstrument(9);
         Capture capture;
-        player.playNote(note, 127);
-        QCOMPARE(player.lastNoteStarted(), note);
+        player.playNote(81, 127);
         QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 5000);
         const std::size_t start = capture.firstAudible(0.01f);
-        // Held for a third of a second of what the device played, then let go.
-        QVERIFY(listen::waitForFrames(capture, start + 16800));
-        player.playNote(note, 0);
-        const std::size_t released = listen::played(capture);
-        QVERIFY(listen::waitForFrames(capture, released + std::size_t(listen::kRate) * 3 / 2));
-        const std::vector<float> s = capture.samples();
-        const auto hz
-            = [](double n) { return int(std::lround(440.0 * std::pow(2.0, (n - 69.0) / 12.0))); };
-        // A quarter of a second tells neighbouring semitones apart even at the bottom.
-        QCOMPARE(
-            listen::loudest(s, start, 12000, { hz(note - 1), hz(note), hz(note + 1) }), hz(note));
-        // Stopped: the last 300 ms are silent.
-        QVERIFY(listen::rms(s, released + 72000 - 14400, 14400) < 0.002);
+        QVERIFY(listen::waitForFrames(capture, start + 12000));
+        player.playNote(81, 0);
+        QCOMPARE(listen::loudest(capture.samples(), start, 12000, { 831, 880, 932 }), 880);
     }
 
-    void speechReadsEachLanguage_data()
+    void shutdownAbandonsStartUpWhereverItIs_data()
     {
-        // Run with the Spanish and French voices missing, those texts are read by espeak-ng's
-        // default voice, not left silent.
-        const bool voiceless = qEnvironmentVariableIsSet("VUX_TEST_WITHOUT_VOICES");
-        const QString fallback = QStringLiteral("en-gb");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("voice"); // the voice asked for
-        QTest::addColumn<QString>("used"); // the language of the voice espeak-ng used
-        QTest::newRow("English") << "What is this kitty thinking?" << QByteArray("en-us")
-                                 << "en-us";
-        QTest::newRow("Spanish") << "¿En qué piensa este gatito?" << QByteArray("es")
-                                 << (voiceless ? fallback : "es");
-        QTest::newRow("French") << "Que pense ce chaton?" << QByteArray("fr")
-                                << (voiceless ? fallback : "fr-fr");
-        QTest::newRow("a voice espeak-ng lacks reads with its default voice")
-            << "Hello, what is this kitty thinking?" << QByteArray("tlh") << fallback;
+        using platform::audio::detail::StartUpStep;
+        QTest::addColumn<StartUpStep>("step");
+        QTest::newRow("opening the device") << StartUpStep::OpeningDevice;
+        QTest::newRow("loading the SoundFont") << StartUpStep::LoadingSoundFont;
+        QTest::newRow("warming up the speech engine") << StartUpStep::WarmingUpSpeech;
     }
-    void speechReadsEachLanguage()
+    void shutdownAbandonsStartUpWhereverItIs()
     {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, voice);
-        QFETCH(QString, used);
-        Capture capture;
-        platform::speak(text, voice.constData());
-        QVERIFY(platform::isSpeaking());
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
-        QCOMPARE(platform::lastSpeechVoice(), used);
-        const std::vector<float> s = capture.samples();
-        const std::size_t start = capture.firstAudible(0.02f);
-        QVERIFY(start != Capture::npos);
-        QVERIFY(s.size() / 2 >= start + std::size_t(listen::kRate) / 2);
-        QVERIFY(listen::rms(s, start, std::size_t(listen::kRate) / 2) > 0.01);
+        QFETCH(platform::audio::detail::StartUpStep, step);
+        platform::audio::shutdown();
+        std::atomic<bool> closed { false };
+        std::thread quitting;
+        {
+            StepHold hold(step);
+            platform::audio::start();
+            QTRY_VERIFY_WITH_TIMEOUT(hold.held(), 10000);
+            quitting = std::thread([&closed] {
+                platform::audio::shutdown();
+                closed = true;
+            });
+            // Ended while the step is still held.
+            QTRY_VERIFY_WITH_TIMEOUT(closed.load(), 10000);
+            QVERIFY(hold.held());
+        }
+        quitting.join();
+        // The abandoned work ends on its own and the next start goes ahead.
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        QVERIFY(platform::audio::notesAvailable());
+        const auto sound = platform::Sound::open(path("short.wav"));
+        QVERIFY(sound);
+        sound->play();
+        QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
     }
 
     void closingTheAudioEndsALongReading()
@@ -389,94 +373,14 @@ private Q_SLOTS:
         QVERIFY(!platform::isSpeaking());
         QVERIFY(platform::audio::waitUntilReady(10s));
     }
-
-    void aSecondSpeakRestartsTheReading()
-    {
-        const QString caption = QStringLiteral("What is this kitty thinking?");
-        const auto lastAudible = [](const std::vector<float> &s) {
-            std::size_t last = 0;
-            for (std::size_t f = 0; f < s.size() / 2; ++f)
-                if (std::abs(s[f * 2]) > 0.01f)
-                    last = f;
-            return last;
-        };
-        std::size_t alone = 0;
-        {
-            Capture capture;
-            platform::speak(caption, "en-us");
-            QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
-            alone = lastAudible(capture.samples()) - capture.firstAudible(0.01f);
-        }
-        Capture capture;
-        platform::speak(caption, "en-us");
-        QTRY_VERIFY_WITH_TIMEOUT(capture.firstAudible(0.01f) != Capture::npos, 10000);
-        // Over a third of it played, by what the device took.
-        QVERIFY(listen::waitForFrames(capture, capture.firstAudible(0.01f) + alone / 3));
-        const std::size_t restarted = listen::played(capture);
-        platform::speak(caption, "en-us");
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
-        // The reading runs its whole length again after the second click, not just its rest.
-        const std::size_t afterRestart = lastAudible(capture.samples()) - restarted;
-        QVERIFY2(afterRestart > alone * 9 / 10,
-            qPrintable(QStringLiteral("%1 frames after the restart, %2 alone")
-                           .arg(afterRestart)
-                           .arg(alone)));
-    }
 };
-
-namespace {
-// Where espeak-ng keeps its data on this system.
-QString espeakData()
-{
-    QStringList candidates { QStringLiteral("/usr/share/espeak-ng-data") };
-    for (const QString &arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs))
-        candidates.prepend(QStringLiteral("/usr/lib/%1/espeak-ng-data").arg(arch));
-    for (const QString &dir : candidates)
-        if (QFile::exists(dir + QStringLiteral("/phontab")))
-            return dir;
-    return {};
-}
-
-// A view of espeak-ng's data in `root` without the voices listed in `missing` ("es,fr"): links
-// to everything else.
-bool dataWithoutVoices(const QString &root, const QStringList &missing)
-{
-    const QString data = espeakData();
-    if (data.isEmpty())
-        return false;
-    // Voices lie in the tree under "lang", one file each, named after their language.
-    std::function<bool(const QString &, const QString &, bool)> mirror
-        = [&](const QString &from, const QString &to, bool voices) {
-              if (!QDir().mkpath(to))
-                  return false;
-              for (const QFileInfo &entry :
-                  QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-                  const QString target = to + '/' + entry.fileName();
-                  const bool ok = entry.isDir() && (voices || entry.fileName() == "lang")
-                      ? mirror(entry.filePath(), target, true)
-                      : (voices && missing.contains(entry.fileName()))
-                          || QFile::link(entry.filePath(), target);
-                  if (!ok)
-                      return false;
-              }
-              return true;
-          };
-    return mirror(data, root + QStringLiteral("/espeak-ng-data"), false);
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
     // No such driver: SDL fails to start audio, as on a machine without a sound card.
     qputenv("SDL_AUDIODRIVER", "none-such");
     QCoreApplication app(argc, argv);
-    QTemporaryDir voiceless;
-    if (const QString missing = qEnvironmentVariable("VUX_TEST_WITHOUT_VOICES");
-        !missing.isEmpty()) {
-        if (!dataWithoutVoices(voiceless.path(), missing.split(',')))
-            qFatal("No espeak-ng data to take voices from");
-        qputenv("ESPEAK_DATA_PATH", QFile::encodeName(voiceless.path()));
-    }
+    __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
     TestAudio test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "effects.h"
 #include "listen.h"
 #include "mglobals.h"
+#include "mixer.h"
 #include "system.h"
 
 #include <QApplication>
@@ -15,6 +16,22 @@ using platform::audio::Capture;
 
 namespace {
 const QStringList kFiles = { "dSound.wav", "cSound.wav", "eSound.wav", "bSound.wav" };
+
+// The audio without a device, for the test to render itself: no waiting for real time.
+platform::audio::Mixer &withoutDevice()
+{
+    platform::audio::shutdown();
+    return platform::audio::detail::openWithoutDevice();
+}
+
+std::vector<float> render(platform::audio::Mixer &mixer, std::size_t frames)
+{
+    std::vector<float> out(frames * 2);
+    for (std::size_t at = 0; at < frames; at += platform::audio::kBlockFrames)
+        mixer.render(
+            out.data() + at * 2, std::min<std::size_t>(platform::audio::kBlockFrames, frames - at));
+    return out;
+}
 
 QString damaged(const char *code)
 {
@@ -214,6 +231,7 @@ private Q_SLOTS:
         QFETCH(bool, randomLoaded);
         QFETCH(QList<int>, heard);
 
+        platform::audio::Mixer &mixer = withoutDevice();
         QTemporaryDir dir;
         QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
         QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.15, 800)));
@@ -226,28 +244,26 @@ private Q_SLOTS:
         sndPageForward->setVolume(10);
         bSoundOn = soundOn;
 
-        Capture capture;
         playPageTurnSound(PageTurn(turn), oldPage, newPage);
         if (sndRandom && soundOn && turn == int(PageTurn::Random)) {
             // Nothing waited for the random sound: it is still playing, the sweep not yet.
             QVERIFY(sndRandom->isPlaying());
             QVERIFY(!sndPageForward->isPlaying() && !sndPageBack->isPlaying());
         }
-        // 0.7 s of what the device played: the longest sequence, 0.4 s, and its silence after.
-        QVERIFY(listen::waitForFrames(capture, 33600));
-        const std::size_t start = capture.firstAudible(0.001f);
-        const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
-        if (!heard.isEmpty())
-            QVERIFY(start != Capture::npos
-                && listen::waitForFrames(capture, start + length + 2 + 4800));
-        const std::vector<float> s = capture.samples();
+        // 0.7 s: the longest sequence, 0.4 s, and its silence after.
+        const std::vector<float> s = render(mixer, 33600);
         QCOMPARE(listen::sequence(s, { 400, 800, 1600 }), heard);
         if (!heard.isEmpty()) {
+            const std::size_t length = heard.size() == 2 ? 12000 + 7200 : 7200;
+            // From the first frame (a sine starts at zero).
+            QVERIFY(listen::firstAudible(s, 0.001f) <= 1);
             QCOMPARE((heard.last() == 400 ? sndPageBack : sndPageForward)->volume(), 100);
             // One effect after the other without a gap, each as loud as recorded, then nothing.
-            for (std::size_t f = start; f + 240 <= start + length; f += 240)
-                QVERIFY2(listen::rms(s, f, 240) > 0.3, qPrintable(QString::number(f - start)));
-            QVERIFY(listen::rms(s, start + length + 2, 4800) < 1e-4);
+            for (std::size_t f = 0; f + 240 <= length; f += 240)
+                QVERIFY2(listen::rms(s, f, 240) > 0.3, qPrintable(QString::number(f)));
+            QVERIFY(listen::rms(s, length + 2, 4800) < 1e-4);
+        } else {
+            QVERIFY(listen::rms(s, 0, 33600) == 0.0);
         }
     }
 
@@ -260,6 +276,7 @@ private Q_SLOTS:
     void theDirectionSoundFollowsThePresent()
     {
         QFETCH(bool, switchSoundOff);
+        platform::audio::Mixer &mixer = withoutDevice();
         QTemporaryDir dir;
         QVERIFY(listen::write(dir.filePath("back.wav"), listen::wav(0.15, 400)));
         QVERIFY(listen::write(dir.filePath("forward.wav"), listen::wav(0.05, 800)));
@@ -268,7 +285,6 @@ private Q_SLOTS:
         sndPageForward = platform::Sound::open(dir.filePath("forward.wav"));
         sndRandom = platform::Sound::open(dir.filePath("random.wav"));
 
-        Capture capture;
         playPageTurnSound(PageTurn::Random, 40, 12);
         QVERIFY(sndRandom->isPlaying());
         if (switchSoundOff) {
@@ -277,16 +293,14 @@ private Q_SLOTS:
         } else {
             playPageTurnSound(PageTurn::Next, 12, 13);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!sndRandom->isPlaying(), 3000);
-        const std::size_t start = capture.firstAudible(0.001f);
-        QVERIFY(start != Capture::npos);
-        const std::size_t randomEnd = start + 12000;
-        QTRY_VERIFY_WITH_TIMEOUT(capture.samples().size() / 2 > randomEnd + 9600, 3000);
-        const std::vector<float> s = capture.samples();
+        const std::size_t randomEnd = 12000;
+        const std::vector<float> s = render(mixer, randomEnd + 2 + 9600);
+        QVERIFY(!sndRandom->isPlaying());
         QVERIFY(!sndPageBack->isPlaying());
+        QVERIFY(listen::firstAudible(s, 0.001f) <= 1);
         QVERIFY(listen::rms(s, randomEnd + 2, 9600) < 1e-4);
         if (!switchSoundOff)
-            QCOMPARE(listen::loudest(s, start, 2400, { 400, 800 }), 800);
+            QCOMPARE(listen::loudest(s, 0, 2400, { 400, 800 }), 800);
     }
 
     void anUnplayableRandomSoundGivesWayToTheDirectionSound_data()
