@@ -29,6 +29,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The menu bar in the window, as the program has it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     platform::installFontSubstitutions();
     platform::setMessageHandler([](const QString &) {});
