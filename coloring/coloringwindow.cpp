@@ -174,9 +174,7 @@ void wColoringPages::moveEvent(QMoveEvent *event)
         || windowHandle()->frameMargins() == QMargins())
         return;
     m_framed = true;
-    platform::setWindowScale(placementScale());
-    adjustSize();
-    platform::centreOnScreen(this);
+    place();
 }
 
 void wColoringPages::createControls()
