@@ -2,12 +2,14 @@
 
 #include "aboutwindow.h"
 #include "captions.h"
+#include "clickrules.h"
 #include "effects.h"
 #include "floodfill.h"
 #include "hintwindows.h"
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "navigation.h"
 #include "pagelibrary.h"
 #include "pageprint.h"
 #include "pagetexts.h"
@@ -346,21 +348,13 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
     cClickedColor = platform::pixelColor(p, x, y);
 
     if (bSoundOn) {
-        if (y < imyYPos) {
-            iTone = std::min(iTone + 1, tones::kHighest);
-            imyYPos = y;
-        } else if (y > imyYPos) {
-            iTone = std::max(iTone - 1, tones::kLowest);
-            imyYPos = y;
-        }
+        const clickrules::Tone tone = clickrules::toneAfterClick({ iTone, imyYPos }, y);
+        iTone = tone.note;
+        imyYPos = tone.height;
         mPlayTone();
     }
 
-    if (x < 0 || x > pages::kWidth || y < 0 || y > pages::kHeight)
-        return;
-    if (cClickedColor == kBlack)
-        return;
-    if (cClickedColor == cSelectedColor)
+    if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
     if (platform::floodFill(p, x, y, cSelectedColor) > 0)
         m_canvas->update();
@@ -410,24 +404,12 @@ void wColoringPages::StaticText_MouseExit(platform::Label *letter)
 
 bool wColoringPages::Event_KeyDown(const QString &key)
 {
-    struct Adjustment
-    {
-        QChar key;
-        QRgb (*adjust)(QRgb);
-    };
-    static const std::array<Adjustment, 4> kKeys = { { { u'd', palette::darker },
-        { u'D', palette::darker }, { u'l', palette::lighter }, { u'L', palette::lighter } } };
-    if (key.size() != 1)
+    const std::optional<QRgb> next = palette::adjustedByKey(cSelectedColor, key);
+    if (!next)
         return true;
-    for (const Adjustment &a : kKeys) {
-        if (key.front() != a.key)
-            continue;
-        const QRgb next = a.adjust(cSelectedColor);
-        if (bSoundOn)
-            mRandomTone();
-        setSelectedColor(next);
-        break;
-    }
+    if (bSoundOn)
+        mRandomTone();
+    setSelectedColor(*next);
     return true;
 }
 
@@ -439,14 +421,14 @@ void wColoringPages::keyPressEvent(QKeyEvent *event)
 void wColoringPages::bbPrevious_Action()
 {
     const int old = iPageNumber;
-    iPageNumber = iPageNumber - 1 < 1 ? pages::kPageCount : iPageNumber - 1;
+    iPageNumber = navigation::previous(iPageNumber);
     turnPage(PageButton::Previous, old);
 }
 
 void wColoringPages::bbNext_Action()
 {
     const int old = iPageNumber;
-    iPageNumber = iPageNumber + 1 > pages::kPageCount ? 1 : iPageNumber + 1;
+    iPageNumber = navigation::next(iPageNumber);
     turnPage(PageButton::Next, old);
 }
 
@@ -454,10 +436,8 @@ void wColoringPages::BevelButton1_Action()
 {
     const int old = iPageNumber;
     platform::RandomGenerator generator;
-    int page = generator.inRange(1, pages::kPageCount);
-    while (page == old)
-        page = generator.inRange(1, pages::kPageCount);
-    iPageNumber = page;
+    iPageNumber = navigation::random(
+        old, [&generator](int lo, int hi) { return generator.inRange(lo, hi); });
     turnPage(PageButton::Random, old);
 }
 
@@ -520,10 +500,7 @@ bool wColoringPages::mVerify()
         platform::messageBox(QStringLiteral("Error [MV100]"));
         return false;
     }
-    bool all = true;
-    for (const pagechecks::SamplePoint &point : check->points)
-        all = mCheckPixel(point.x, point.y, point.expected) && all;
-    return all;
+    return pagechecks::passes(p, *check);
 }
 
 void wColoringPages::mSetCaptionEnglish()
@@ -595,8 +572,5 @@ bool wColoringPages::mVerifyOrQuit(PageButton button)
 
 bool wColoringPages::mCheckPixel(int x, int y, char expected) const
 {
-    if (x < 0 || y < 0 || x >= p.width() || y >= p.height())
-        return false;
-    const QRgb c = platform::pixelColor(p, x, y);
-    return (expected == 'w' && c == kWhite) || (expected == 'b' && c == kBlack);
+    return pagechecks::pixelMatches(p, x, y, expected);
 }

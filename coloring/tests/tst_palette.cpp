@@ -80,18 +80,15 @@ private Q_SLOTS:
         QCOMPARE(iTone, 50);
     }
 
-    // Colour, then keys typed, then the colour they leave.
+    // Colour, then keys typed into the window, then the colour they leave: the keys reach the
+    // colour and the circle shows it. The arithmetic itself is the core's, tested there.
     void lighterAndDarker_data()
     {
         QTest::addColumn<QRgb>("start");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QRgb>("result");
-        QTest::newRow("white darkened") << QRgb(0xffffff) << "D" << QRgb(0xfafafa);
         QTest::newRow("red darkened twice") << QRgb(0xff0000) << "dD" << QRgb(0xf50a0a);
-        QTest::newRow("darkest stays, then lightens") << QRgb(0x0a0a0a) << "DL" << QRgb(0x0f0f0f);
-        QTest::newRow("white stays white") << QRgb(0xffffff) << "l" << QRgb(0xffffff);
-        QTest::newRow("each channel on its own") << QRgb(0xfd0007) << "L" << QRgb(0xff050c);
-        QTest::newRow("below the floor rises to it") << QRgb(0x000507) << "d" << QRgb(0x0a0a0a);
+        QTest::newRow("darkest stays, then lightens") << QRgb(0x0a0a0a) << "DlL" << QRgb(0x141414);
         QTest::newRow("other keys change nothing") << QRgb(0x123456) << "x7 Q" << QRgb(0x123456);
     }
     void lighterAndDarker()

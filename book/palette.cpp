@@ -86,4 +86,22 @@ QRgb lighter(QRgb colour)
     return eachChannel(colour, [](int v) { return std::min(v + kStep, kLightest); });
 }
 
+std::optional<QRgb> adjustedByKey(QRgb colour, const QString &key)
+{
+    struct Adjustment
+    {
+        QChar key;
+        QRgb (*adjust)(QRgb);
+    };
+    static constexpr std::array<Adjustment, 4> kKeys
+        = { { { u'd', darker }, { u'D', darker }, { u'l', lighter }, { u'L', lighter } } };
+    if (key.size() != 1)
+        return std::nullopt;
+    for (const Adjustment &a : kKeys) {
+        if (key.front() == a.key)
+            return a.adjust(colour);
+    }
+    return std::nullopt;
+}
+
 } // namespace palette

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace palette {
 
@@ -34,5 +35,9 @@ constexpr int kLightest = 255;
 QRgb darker(QRgb colour);
 // Each channel 5 lighter, up to 255.
 QRgb lighter(QRgb colour);
+
+// What a key typed in the colouring window makes of `colour`: D or d darker, L or l lighter;
+// nothing for any other key.
+std::optional<QRgb> adjustedByKey(QRgb colour, const QString &key);
 
 } // namespace palette

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "pagefixtures.h"
 #include "pagelibrary.h"
 
 #include <QBuffer>

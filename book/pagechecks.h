@@ -2,6 +2,8 @@
 // checked after each page turn so that a damaged or replaced page file is caught.
 #pragma once
 
+#include <QImage>
+
 #include <vector>
 
 namespace pagechecks {
@@ -25,5 +27,11 @@ const Table &shippedTable();
 
 // The page's entry, or nullptr when the table has none.
 const PageCheck *find(const Table &table, int page);
+
+// Whether pixel (x, y) of `picture` shows `expected`: 'b' pure black, 'w' pure white. A point
+// outside the picture matches nothing.
+bool pixelMatches(const QImage &picture, int x, int y, char expected);
+// Whether `picture` shows every sample point of `check`.
+bool passes(const QImage &picture, const PageCheck &check);
 
 } // namespace pagechecks
