@@ -3,6 +3,7 @@
 #include "aboutwindow.h"
 #include "captions.h"
 #include "clickrules.h"
+#include "coloringlayout.h"
 #include "effects.h"
 #include "floodfill.h"
 #include "hintwindows.h"
@@ -43,16 +44,8 @@ constexpr QRgb kWhite = 0xffffff;
 // The window has no background colour of its own: the light grey of a plain window.
 constexpr QRgb kWindowGrey = 0xefefef;
 
-constexpr std::array<int, palette::kSwatchCount> kSwatchTops = { 7, 38, 69, 100, 130, 160, 191, 222,
-    253, 284, 315, 346, 377, 408, 439, 470, 501, 532, 563, 594 };
-
-struct FrameBar
-{
-    int x, y, w, h;
-};
-// Right, bottom, left and top bars: a 5-pixel black frame touching the canvas on every side.
-constexpr std::array<FrameBar, 4> kFrameBars
-    = { { { 812, 8, 5, 605 }, { 7, 610, 810, 5 }, { 7, 5, 5, 610 }, { 7, 5, 810, 5 } } };
+// The canvas shows the page pixel for pixel.
+static_assert(coloringlayout::kPlaces[0].rect == QRect(12, 10, pages::kWidth, pages::kHeight));
 
 } // namespace
 
@@ -182,67 +175,63 @@ void wColoringPages::moveEvent(QMoveEvent *event)
 void wColoringPages::createControls()
 {
     const QFont designFont = platform::designFont(QStringLiteral("Geneva"), 18);
-    auto place = [](QWidget *w, const char *name, int x, int y, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setGeometry(x, y, width, height);
-    };
+    // Named here, placed at the end from the design's table.
+    auto name
+        = [](QWidget *w, const char *designName) { w->setObjectName(QLatin1String(designName)); };
 
     m_canvas = new platform::Canvas(m_content);
-    place(m_canvas, "Canvas1", 12, 10, pages::kWidth, pages::kHeight);
+    name(m_canvas, "Canvas1");
     m_canvas->setPaintHandler([this](QPainter &g) { Canvas1_Paint(g); });
     connect(m_canvas, &platform::Canvas::mouseDown, this, &wColoringPages::Canvas1_MouseDown);
     connect(m_canvas, &platform::Canvas::mouseUp, this, &wColoringPages::Canvas1_MouseUp);
 
-    auto pageButton = [&](const char *name, int x, const char *text) {
+    auto pageButton = [&](const char *designName, const char *text) {
         auto *button = new platform::BevelButton(m_content);
-        place(button, name, x, 646, 50, 22);
+        name(button, designName);
         button->setText(QString::fromUtf8(text));
         button->setFont(designFont);
         return button;
     };
-    m_previous = pageButton("bbPrevious", 12, "<");
-    m_next = pageButton("bbNext", 75, ">");
+    m_previous = pageButton("bbPrevious", "<");
+    m_next = pageButton("bbNext", ">");
 
-    auto label = [&](const char *name, int x, int y, int width, int height, Qt::Alignment align) {
+    auto label = [&](const char *designName, Qt::Alignment align) {
         auto *l = new platform::Label(m_content);
-        place(l, name, x, y, width, height);
+        name(l, designName);
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
-    m_page = label("stPage", 12, 620, 250, 20, Qt::AlignLeft);
+    m_page = label("stPage", Qt::AlignLeft);
     m_page->setText(QStringLiteral("Page x of .."));
     m_page->setFont(designFont);
-    m_caption = label("stCaption", 298, 620, 500, 20, Qt::AlignRight);
+    m_caption = label("stCaption", Qt::AlignRight);
     m_caption->setFont(designFont);
 
     for (int i = 0; i < palette::kSwatchCount; ++i) {
         auto *swatch = new platform::Shape(platform::Shape::Rectangle, m_content);
-        place(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)), 822, kSwatchTops[i], 64,
-            32);
+        name(swatch, qPrintable(QStringLiteral("Rectangle%1").arg(i + 1)));
         swatch->setBorder(Qt::black, 1);
         connect(swatch, &platform::Shape::mouseUp, this, [this, i] { Rectangle_MouseUp(i + 1); });
         m_rectangles[std::size_t(i)] = swatch;
     }
 
     m_currentColor = new platform::Shape(platform::Shape::Oval, m_content);
-    place(m_currentColor, "ovlCurrentColor", 830, 632, 49, 49);
+    name(m_currentColor, "ovlCurrentColor");
     m_currentColor->setBorder(Qt::black, 2);
 
-    for (std::size_t i = 0; i < kFrameBars.size(); ++i) {
-        const FrameBar &bar = kFrameBars[i];
+    for (std::size_t i = 0; i < m_rectangles.size() - palette::kSwatchCount; ++i) {
         auto *shape = new platform::Shape(platform::Shape::Rectangle, m_content);
-        place(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))), bar.x, bar.y,
-            bar.w, bar.h);
+        name(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))));
         shape->setFillColor(Qt::black);
         shape->setBorder(Qt::black, 1);
         m_rectangles[palette::kSwatchCount + i] = shape;
     }
 
     const QFont letterFont = platform::designFont(QStringLiteral("Geneva"), 10);
-    m_darker = label("StaticText1", 820, 631, 12, 12, Qt::AlignHCenter);
+    m_darker = label("StaticText1", Qt::AlignHCenter);
     m_darker->setText(QStringLiteral("D"));
     m_darker->setFont(letterFont);
-    m_lighter = label("StaticText2", 876, 631, 12, 12, Qt::AlignHCenter);
+    m_lighter = label("StaticText2", Qt::AlignHCenter);
     m_lighter->setText(QStringLiteral("L"));
     m_lighter->setFont(letterFont);
     for (platform::Label *letter : { m_darker, m_lighter }) {
@@ -260,12 +249,14 @@ void wColoringPages::createControls()
     connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
 
     m_random = new platform::BevelButton(m_content);
-    place(m_random, "BevelButton1", 136, 646, 75, 22);
+    name(m_random, "BevelButton1");
     m_random->setText(QStringLiteral("RANDOM"));
     QFont systemFont = QApplication::font();
     systemFont.setPixelSize(12);
     m_random->setFont(systemFont);
     connect(m_random, &QPushButton::clicked, this, &wColoringPages::BevelButton1_Action);
+
+    platform::placeControls(m_content, coloringlayout::kPlaces);
 }
 
 bool wColoringPages::Event_Open()

@@ -30,21 +30,18 @@ constexpr char kNotice[] = "© 2024 the VUX Coloring Book developers. GNU GPL v3
 wAbout *g_about = nullptr;
 wSplash *g_splash = nullptr;
 
-platform::Canvas *pictureCanvas(
-    QWidget *parent, const char *name, QRect geometry, const QImage *picture)
+platform::Canvas *pictureCanvas(QWidget *parent, const char *name, const QImage *picture)
 {
     auto *canvas = new platform::Canvas(parent);
     canvas->setObjectName(QLatin1String(name));
-    canvas->setGeometry(geometry);
     canvas->setBackdrop(picture);
     return canvas;
 }
 
-platform::Label *line(QWidget *parent, const char *name, QRect geometry, const QFont &font)
+platform::Label *line(QWidget *parent, const char *name, const QFont &font)
 {
     auto *label = new platform::Label(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFont(font);
     return label;
@@ -101,22 +98,21 @@ wAbout::wAbout()
 
     auto *bar = new EdgeBar(this);
     bar->setObjectName(QStringLiteral("Rectangle1"));
-    bar->setGeometry(0, -2, 30, 230);
-    m_logo = pictureCanvas(this, "Canvas1", QRect(91, 0, 367, 97), Logo());
-    m_bear = pictureCanvas(this, "Canvas2", QRect(415, 128, 112, 100), bear());
+    m_logo = pictureCanvas(this, "Canvas1", Logo());
+    m_bear = pictureCanvas(this, "Canvas2", bear());
 
     const QFont small = platform::designFont(QStringLiteral("Geneva"), 10);
-    m_version = line(this, "StaticText2", QRect(312, 92, 200, 20),
-        platform::designFont(QStringLiteral("Geneva"), 12));
-    m_developedBy = line(this, "stDevelopedBy", QRect(47, 115, 375, 20), small);
-    m_illustrators = line(this, "stillustrators", QRect(47, 139, 373, 20), small);
-    m_notice = line(this, "StaticText3", QRect(47, 163, 373, 20), small);
-    m_link = line(this, "StaticText4", QRect(47, 193, 373, 20), small);
+    m_version = line(this, "StaticText2", platform::designFont(QStringLiteral("Geneva"), 12));
+    m_developedBy = line(this, "stDevelopedBy", small);
+    m_illustrators = line(this, "stillustrators", small);
+    m_notice = line(this, "StaticText3", small);
+    m_link = line(this, "StaticText4", small);
     QPalette red = m_link->palette();
     red.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
     m_link->setPalette(red);
     m_link->setCursor(Qt::PointingHandCursor);
     connect(m_link, &platform::Label::mouseUp, this, &wAbout::StaticText4_MouseUp);
+    platform::placeControls(this, kAboutPlaces);
 }
 
 void wAbout::closeEvent(QCloseEvent *event)
@@ -171,7 +167,8 @@ wSplash::wSplash()
     platform::setWindowColours(this, Qt::white);
     // The logo is read when the splash first paints: a splash that is closed unseen, as at
     // start-up, costs no picture decoding.
-    m_logo = pictureCanvas(this, "Canvas1", QRect(0, 1, 361, 100), nullptr);
+    m_logo = pictureCanvas(this, "Canvas1", nullptr);
+    platform::placeControls(this, kSplashPlaces);
     m_logo->setPaintHandler([](QPainter &g) {
         if (const QImage *logo = Logo())
             g.drawImage(0, 0, *logo);

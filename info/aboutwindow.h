@@ -2,8 +2,11 @@
 #pragma once
 
 #include "controls.h"
+#include "designplaces.h"
 
 #include <QWidget>
+
+#include <array>
 
 namespace info {
 
@@ -15,6 +18,23 @@ void openAndCloseSplashWindow();
 
 // "v" and the version ("v1.9 for "), and the system the program runs on.
 QString versionText();
+
+// The about window's design. The green bar runs past the window's top and bottom edges.
+constexpr std::array<platform::DesignPlace, 8> kAboutPlaces = { {
+    { "Rectangle1", { 0, -2, 30, 230 } },
+    { "Canvas1", { 91, 0, 367, 97 } },
+    { "Canvas2", { 415, 128, 112, 100 } },
+    { "StaticText2", { 312, 92, 200, 20 } },
+    { "stDevelopedBy", { 47, 115, 375, 20 } },
+    { "stillustrators", { 47, 139, 373, 20 } },
+    { "StaticText3", { 47, 163, 373, 20 } },
+    { "StaticText4", { 47, 193, 373, 20 } },
+} };
+
+// The splash window's design: the logo a pixel down, its last row cut off by the window's edge.
+constexpr std::array<platform::DesignPlace, 1> kSplashPlaces = { {
+    { "Canvas1", { 0, 1, 361, 100 } },
+} };
 
 class wAbout : public QWidget
 {

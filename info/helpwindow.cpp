@@ -25,29 +25,26 @@ struct Topic
 {
     const char *name;
     const char *text;
-    int top;
     int file; // ReadMeFirstMac<file>.txt
 };
 
 const std::array<Topic, wHelp::kTopicCount> kTopics = { {
-    { "StaticText2", "General Information", 32, 1 },
-    { "StaticText3", "System Requirements", 62, 2 },
-    { "StaticText4", "What's new in this version?", 92, 3 },
-    { "StaticText5", "Frequently Asked Questions", 122, 4 },
-    { "StaticText7", "Support", 182, 6 },
-    { "StaticText8", "Use and Distribution", 212, 7 },
-    { "StaticText9", "Other Titles", 242, 8 },
+    { "StaticText2", "General Information", 1 },
+    { "StaticText3", "System Requirements", 2 },
+    { "StaticText4", "What's new in this version?", 3 },
+    { "StaticText5", "Frequently Asked Questions", 4 },
+    { "StaticText7", "Support", 6 },
+    { "StaticText8", "Use and Distribution", 7 },
+    { "StaticText9", "Other Titles", 8 },
 } };
 constexpr int kOpeningText = 0;
 
 wHelp *g_help = nullptr;
 
-platform::Label *link(
-    QWidget *parent, const char *name, QRect geometry, QColor colour, Qt::Alignment alignment)
+platform::Label *link(QWidget *parent, const char *name, QColor colour, Qt::Alignment alignment)
 {
     auto *label = new platform::Label(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -89,7 +86,6 @@ wHelp::wHelp()
 
     m_text = new QTextEdit(m_content);
     m_text->setObjectName(QStringLiteral("EditField1"));
-    m_text->setGeometry(201, 8, 493, 461);
     m_text->setReadOnly(true);
     m_text->setAcceptRichText(false);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -97,17 +93,16 @@ wHelp::wHelp()
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    m_link = link(m_content, "StaticText1", QRect(201, 473, 493, 20), QColor(0xff, 0x00, 0x00),
-        Qt::AlignHCenter);
+    m_link = link(m_content, "StaticText1", QColor(0xff, 0x00, 0x00), Qt::AlignHCenter);
     connect(m_link, &platform::Label::mouseUp, this, &wHelp::StaticText1_MouseUp);
     for (int i = 0; i < kTopicCount; ++i) {
         const Topic &t = kTopics[std::size_t(i)];
-        platform::Label *label = link(
-            m_content, t.name, QRect(20, t.top, 175, 20), QColor(0x00, 0x00, 0xff), Qt::AlignLeft);
+        platform::Label *label = link(m_content, t.name, QColor(0x00, 0x00, 0xff), Qt::AlignLeft);
         label->setText(QString::fromUtf8(t.text));
         connect(label, &platform::Label::mouseUp, this, [this, i] { topic_MouseUp(i); });
         m_topics[std::size_t(i)] = label;
     }
+    platform::placeControls(m_content, kHelpPlaces);
 }
 
 void wHelp::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls.h"
+#include "designplaces.h"
 
 #include <QMainWindow>
 
@@ -17,6 +18,20 @@ class wHelp;
 // Shows the help window, creating it when it is not open, otherwise bringing the open one to
 // the front with the topic last chosen. Returns at once.
 void showHelpWindow();
+
+// The help window's design: the text, the web link under it, and the topics down the left, one
+// row left empty after the fourth.
+constexpr std::array<platform::DesignPlace, 9> kHelpPlaces = { {
+    { "EditField1", { 201, 8, 493, 461 } },
+    { "StaticText1", { 201, 473, 493, 20 } },
+    { "StaticText2", { 20, 32, 175, 20 } },
+    { "StaticText3", { 20, 62, 175, 20 } },
+    { "StaticText4", { 20, 92, 175, 20 } },
+    { "StaticText5", { 20, 122, 175, 20 } },
+    { "StaticText7", { 20, 182, 175, 20 } },
+    { "StaticText8", { 20, 212, 175, 20 } },
+    { "StaticText9", { 20, 242, 175, 20 } },
+} };
 
 class wHelp : public QMainWindow
 {
@@ -50,6 +65,7 @@ protected:
 
 private:
     friend void showHelpWindow();
+
     wHelp();
     ~wHelp() override;
     void Event_Open();

@@ -27,7 +27,6 @@ struct HintRow
 {
     const char *name;
     bool *open;
-    int textTop, textHeight;
     Qt::Alignment alignment;
     std::array<const char *, kLanguages.size()> texts; // in the order of Language
     const char *spoken; // nullptr: the English text as shown
@@ -35,22 +34,22 @@ struct HintRow
 
 // The shortcut to the help window is written the way this platform's keyboards name it.
 const std::array<HintRow, 4> kHints = { {
-    { "wCurrentColorMsg", &bCurrColorWinOpen, 36, 22, Qt::AlignHCenter,
+    { "wCurrentColorMsg", &bCurrColorWinOpen, Qt::AlignHCenter,
         { "This circle displays the currently selected color.",
             "Este círculo muestra el color seleccionado actualmente.",
             "Ce cercle affiche la couleur sélectionnée." },
         nullptr },
-    { "wDarkerMsg", &bDarkerWinOpen, 27, 44, Qt::AlignLeft,
+    { "wDarkerMsg", &bDarkerWinOpen, Qt::AlignLeft,
         { "Tap the D key on your keyboard to DARKEN the currently selected color.",
             "Toque D clave para oscurecer el color.",
             "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée." },
         nullptr },
-    { "wLighterMsg", &bLighterCWinOpen, 27, 44, Qt::AlignLeft,
+    { "wLighterMsg", &bLighterCWinOpen, Qt::AlignLeft,
         { "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
             "Toque L clave para aclarar el color.",
             "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée." },
         nullptr },
-    { "wPrintMsg", &bPrintWinOpen, 27, 44, Qt::AlignHCenter,
+    { "wPrintMsg", &bPrintWinOpen, Qt::AlignHCenter,
         "Printing has not been enabled.  Ctrl+H for more info.",
         "La impresión no ha sido activado. Ctrl + H para obtener más información.",
         "L'impression n'a pas été activé. Ctrl + H pour plus d'informations.",
@@ -133,23 +132,21 @@ HintWindow::HintWindow(Hint hint)
 
     m_canvas = new platform::Canvas(this);
     m_canvas->setObjectName(QStringLiteral("Canvas1"));
-    m_canvas->setGeometry(2, 7, 118, 107);
     m_canvas->setBackdrop(bear());
 
     m_text = new platform::Label(this);
     m_text->setObjectName(QStringLiteral("StaticText1"));
-    m_text->setGeometry(124, r.textTop, 337, r.textHeight);
     m_text->setWordWrap(true);
     m_text->setAlignment(r.alignment | Qt::AlignTop);
     m_text->setFont(platform::designFont(QStringLiteral("Geneva"), 12));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("PushButton1"));
-    m_ok->setGeometry(344, 84, 80, 20);
     m_ok->setFont(platform::designFont(QStringLiteral("Geneva"), 12));
     m_ok->setDefault(true);
     m_ok->setFocus();
     connect(m_ok, &QPushButton::clicked, this, &HintWindow::PushButton1_Action);
+    platform::placeControls(this, kHintPlaces[std::size_t(hint)]);
 
     // A box has no room for a menu bar, but the commands' shortcuts work here as in every
     // window: "Ctrl+H for more info" must open the help. Quit is the one item it enables.

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "controls.h"
+#include "designplaces.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <initializer_list>
 
 class QPushButton;
@@ -19,6 +21,20 @@ enum class Hint {
     Lighter, // the L key: wLighterMsg
     Print, // printing is off: wPrintMsg
 };
+
+// A hint window's design: the bear, the sentence and OK, in that order. The sentence's label is
+// as tall as its longest translation needs, one line or two.
+constexpr platform::DesignPlace kHintBear { "Canvas1", { 2, 7, 118, 107 } };
+constexpr platform::DesignPlace kHintOk { "PushButton1", { 344, 84, 80, 20 } };
+constexpr platform::DesignPlace kHintOneLine { "StaticText1", { 124, 36, 337, 22 } };
+constexpr platform::DesignPlace kHintTwoLines { "StaticText1", { 124, 27, 337, 44 } };
+// In the order of Hint.
+constexpr std::array<std::array<platform::DesignPlace, 3>, 4> kHintPlaces = { {
+    { kHintBear, kHintOneLine, kHintOk },
+    { kHintBear, kHintTwoLines, kHintOk },
+    { kHintBear, kHintTwoLines, kHintOk },
+    { kHintBear, kHintTwoLines, kHintOk },
+} };
 
 // Shows the hint window, creating it (sentence in sLanguage, spoken in English while sound is
 // on) when it is not open, otherwise bringing the open one to the front. Returns at once.

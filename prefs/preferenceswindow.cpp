@@ -107,34 +107,35 @@ wPreferences::~wPreferences()
 
 void wPreferences::createControls()
 {
-    auto place = [](QWidget *w, const char *name, int x, int y, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setGeometry(x, y, width, height);
+    // Named here, placed at the end from the design's table.
+    auto name = [](QWidget *w, const char *designName) {
+        w->setObjectName(QLatin1String(designName));
         w->setFont(designFont());
     };
 
-    // Taller than the window: the band runs off its bottom edge.
     m_band = new platform::Shape(platform::Shape::Rectangle, this);
-    place(m_band, "Rectangle1", 0, 0, 45, 286);
+    name(m_band, "Rectangle1");
     m_band->setFillColor(QColor(0xff, 0, 0));
     m_band->setBorder(QColor(0xff, 0, 0), 1);
 
     m_sound = new QCheckBox(QStringLiteral("Sound"), this);
-    place(m_sound, "CheckBox1", 124, 24, 100, 20);
+    name(m_sound, "CheckBox1");
     m_printing = new QCheckBox(QStringLiteral("Enable Printing"), this);
-    place(m_printing, "CheckBox2", 124, 57, 153, 20);
+    name(m_printing, "CheckBox2");
 
     m_language = new QGroupBox(QStringLiteral("Language"), this);
-    place(m_language, "gbLanguage", 60, 95, 247, 121);
+    name(m_language, "gbLanguage");
     // Created English, Spanish, French (the keyboard's order) but shown English, French, Spanish.
-    auto radio = [&](const char *name, int top, const char *text) {
+    auto radio = [&](const char *designName, const char *text) {
         auto *button = new QRadioButton(QString::fromUtf8(text), m_language);
-        place(button, name, 77 - 60, top - 95, 214, 20);
+        name(button, designName);
         return button;
     };
-    m_english = radio("rbEnglish", 124, "English - Inglés");
-    m_spanish = radio("rbSpanish", 185, "Spanish- Español");
-    m_french = radio("rbFrench", 154, "French - French");
+    m_english = radio("rbEnglish", "English - Inglés");
+    m_spanish = radio("rbSpanish", "Spanish- Español");
+    m_french = radio("rbFrench", "French - French");
+
+    platform::placeControls(this, kPreferencesPlaces);
 
     connect(m_sound, &QCheckBox::toggled, this, &wPreferences::CheckBox1_Action);
     connect(m_printing, &QCheckBox::toggled, this, &wPreferences::CheckBox2_Action);

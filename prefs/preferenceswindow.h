@@ -2,12 +2,27 @@
 #pragma once
 
 #include "controls.h"
+#include "designplaces.h"
 
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
+
+// The preferences window's design. The red band is taller than the window and runs off its
+// bottom edge. The radio buttons lie in the group, shown English, French, Spanish from the top.
+constexpr std::array<platform::DesignPlace, 7> kPreferencesPlaces = { {
+    { "Rectangle1", { 0, 0, 45, 286 } },
+    { "CheckBox1", { 124, 24, 100, 20 } },
+    { "CheckBox2", { 124, 57, 153, 20 } },
+    { "gbLanguage", { 60, 95, 247, 121 } },
+    { "rbEnglish", { 77, 124, 214, 20 } },
+    { "rbFrench", { 77, 154, 214, 20 } },
+    { "rbSpanish", { 77, 185, 214, 20 } },
+} };
 
 class wPreferences : public QWidget
 {

@@ -1,10 +1,16 @@
 #include "aboutwindow.h"
+#include "captions.h"
+#include "coloringlayout.h"
 #include "coloringwindow.h"
 #include "fixtures.h"
 #include "floodfill.h"
+#include "languages.h"
+#include "layoutchecks.h"
 #include "listen.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
+#include "pagetexts.h"
+#include "palette.h"
 #include "scaling.h"
 #include "system.h"
 
@@ -63,36 +69,77 @@ private Q_SLOTS:
         fixtures::removePages();
     }
 
-    void layout_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("canvas") << "Canvas1" << QRect(12, 10, 800, 600);
-        QTest::newRow("previous") << "bbPrevious" << QRect(12, 646, 50, 22);
-        QTest::newRow("next") << "bbNext" << QRect(75, 646, 50, 22);
-        QTest::newRow("page label") << "stPage" << QRect(12, 620, 250, 20);
-        QTest::newRow("caption") << "stCaption" << QRect(298, 620, 500, 20);
-        QTest::newRow("first swatch") << "Rectangle1" << QRect(822, 7, 64, 32);
-        QTest::newRow("fifth swatch") << "Rectangle5" << QRect(822, 130, 64, 32);
-        QTest::newRow("last swatch") << "Rectangle20" << QRect(822, 594, 64, 32);
-        QTest::newRow("circle") << "ovlCurrentColor" << QRect(830, 632, 49, 49);
-        QTest::newRow("right bar") << "Rectangle21" << QRect(812, 8, 5, 605);
-        QTest::newRow("bottom bar") << "Rectangle22" << QRect(7, 610, 810, 5);
-        QTest::newRow("left bar") << "Rectangle23" << QRect(7, 5, 5, 610);
-        QTest::newRow("top bar") << "Rectangle24" << QRect(7, 5, 810, 5);
-        QTest::newRow("D") << "StaticText1" << QRect(820, 631, 12, 12);
-        QTest::newRow("L") << "StaticText2" << QRect(876, 631, 12, 12);
-        QTest::newRow("random") << "BevelButton1" << QRect(136, 646, 75, 22);
-    }
+    // Each control at its place in the design, and none that the design leaves out.
     void layout()
     {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
         const auto w = open();
-        QWidget *control = w->content()->findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
-        QVERIFY(control->isVisible());
+        QCOMPARE(layoutchecks::misplaced(w->content(), coloringlayout::kPlaces), QStringList());
+        QCOMPARE(layoutchecks::unplaced(w->content(), coloringlayout::kPlaces), QStringList());
+        for (const platform::DesignPlace &row : coloringlayout::kPlaces)
+            QVERIFY2(layoutchecks::control(w->content(), row)->isVisible(), row.name);
+        QCOMPARE(layoutchecks::outside(w->content(), coloringlayout::kPlaces), QStringList());
+    }
+
+    // The only controls that share pixels are those the design lays together.
+    void overlapsAreTheDesigns()
+    {
+        // The frame's bars cross at its corners; D and L stand on the circle's edge.
+        QStringList designed = { "Rectangle21/Rectangle22", "Rectangle21/Rectangle24",
+            "Rectangle22/Rectangle23", "Rectangle23/Rectangle24", "ovlCurrentColor/StaticText1",
+            "ovlCurrentColor/StaticText2" };
+        // Each swatch's top border lies on the bottom border of the one above it.
+        for (int n = 1; n < palette::kSwatchCount; ++n)
+            designed << QStringLiteral("Rectangle%1/Rectangle%2").arg(n).arg(n + 1);
+        const auto w = open();
+        QStringList found = layoutchecks::overlapping(w->content(), coloringlayout::kPlaces);
+        found.sort();
+        designed.sort();
+        QCOMPARE(found, designed);
+    }
+
+    // Every text the window can show fits its control, in each language and at each scale the
+    // window is shown at: the buttons, the letters, the longest page label and every page's
+    // caption but those the design's label is too small for, which it shows cut.
+    void textsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QList<int>>("cutCaptions");
+        const std::pair<const char *, QList<int>> languages[] = {
+            { "English", {} },
+            // Page 46's is longer than the label, which cuts off its start.
+            { "Spanish", { 46 } },
+            // Pages 46 and 52's are longer than the label; 31, 54 and 79's begin with an accented
+            // capital (À, Ê) whose accent rises above the label's top.
+            { "French", { 31, 46, 52, 54, 79 } },
+        };
+        for (const auto &[language, cut] : languages)
+            for (qreal scale : layoutchecks::kScales)
+                QTest::addRow("%s, %.2f", language, scale)
+                    << QString::fromLatin1(language) << scale << cut;
+    }
+    void textsFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(qreal, scale);
+        QFETCH(QList<int>, cutCaptions);
+        sLanguage = language;
+        const auto w = open();
+        platform::setWindowScale(scale);
+        const Language shown = languageOf(language);
+        QStringList overflows;
+        for (QWidget *control : std::initializer_list<QWidget *> { w->bbPrevious(), w->bbNext(),
+                 w->BevelButton1(), w->StaticText1(), w->StaticText2() })
+            overflows << layoutchecks::overflow(control);
+        overflows << layoutchecks::overflow(
+            w->stPage(), pagetexts::pageLabel(shown, pages::kPageCount));
+        overflows.removeAll(QString());
+        QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+        QList<int> cut;
+        for (int page = 1; page <= pages::kPageCount; ++page)
+            if (!layoutchecks::overflow(w->stCaption(), captions::text(page, shown)).isEmpty())
+                cut << page;
+        QCOMPARE(cut, cutCaptions);
     }
 
     void windowAndTexts()

@@ -2,8 +2,10 @@
 #include "accessible.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
+#include "layoutchecks.h"
 #include "mglobals.h"
 #include "pictures.h"
+#include "scaling.h"
 #include "system.h"
 #include "webpage.h"
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
         if (info::wAbout *w = info::wAbout::instance())
             w->close();
         settle();
+        platform::setWindowScale(1);
     }
 
     void withoutPicturesEverythingElseWorks()
@@ -123,23 +126,17 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("About"));
         QCOMPARE(w->size(), QSize(527, 227));
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        const struct
-        {
-            QWidget *widget;
-            QRect geometry;
-        } controls[] = {
-            { w->Canvas1(), { 91, 0, 367, 97 } },
-            { w->Canvas2(), { 415, 128, 112, 100 } },
-            { w->StaticText2(), { 312, 92, 200, 20 } },
-            { w->stDevelopedBy(), { 47, 115, 375, 20 } },
-            { w->stillustrators(), { 47, 139, 373, 20 } },
-            { w->StaticText3(), { 47, 163, 373, 20 } },
-            { w->StaticText4(), { 47, 193, 373, 20 } },
-        };
-        for (const auto &c : controls)
-            QCOMPARE(c.widget->geometry(), c.geometry);
-        QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Rectangle1"))->geometry(),
-            QRect(0, -2, 30, 230));
+        QCOMPARE(layoutchecks::misplaced(w, info::kAboutPlaces), QStringList());
+        QCOMPARE(layoutchecks::unplaced(w, info::kAboutPlaces), QStringList());
+        // The green bar runs past the top and bottom edges, and the bear's last row is cut off by
+        // the bottom edge.
+        QCOMPARE(layoutchecks::outside(w, info::kAboutPlaces),
+            (QStringList { "Rectangle1", "Canvas2" }));
+        // The version's top lies in the logo's last rows, and the four lines' right ends run
+        // under the bear's left edge.
+        QCOMPARE(layoutchecks::overlapping(w, info::kAboutPlaces),
+            (QStringList { "Canvas1/StaticText2", "Canvas2/stDevelopedBy", "Canvas2/stillustrators",
+                "Canvas2/StaticText3", "Canvas2/StaticText4" }));
 
         QCOMPARE(w->StaticText2()->text(), QStringLiteral("v1.9 for Linux"));
         // The licence as the shipped LICENSE and the help texts give it.
@@ -152,11 +149,15 @@ private Q_SLOTS:
         QCOMPARE(w->StaticText4()->palette().color(QPalette::WindowText), QColor(0xff, 0x00, 0x00));
         QCOMPARE(w->StaticText4()->cursor().shape(), Qt::PointingHandCursor);
         for (platform::Label *line : { w->StaticText2(), w->stDevelopedBy(), w->stillustrators(),
-                 w->StaticText3(), w->StaticText4() }) {
+                 w->StaticText3(), w->StaticText4() })
             QVERIFY(!line->text().isEmpty());
-            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(),
-                qPrintable(line->text()));
-        }
+        // Every line fits its label at each scale the window is shown at. The address is cut to
+        // the label's width at the design's size only: at another its font, rounded to whole
+        // pixels, may make it a few pixels wider than the label, as much as the address is long.
+        QCOMPARE(layoutchecks::overflow(w->StaticText4()), QString());
+        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->StaticText2(), w->stDevelopedBy(),
+                     w->stillustrators(), w->StaticText3() }),
+            QStringList());
         QCOMPARE(w->stDevelopedBy()->font().pixelSize(), 10);
         QCOMPARE(w->StaticText2()->font().pixelSize(), 12);
     }
@@ -222,7 +223,9 @@ private Q_SLOTS:
         QCOMPARE(visibleWindowsNamed(QStringLiteral("wSplash")), 0);
         QCOMPARE(splash->size(), QSize(361, 100));
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(splash->Canvas1()->geometry(), QRect(0, 1, 361, 100));
+        QCOMPARE(layoutchecks::misplaced(splash, info::kSplashPlaces), QStringList());
+        // The logo's last row is cut off by the window's bottom edge.
+        QCOMPARE(layoutchecks::outside(splash, info::kSplashPlaces), QStringList { "Canvas1" });
         // Drawn, it shows the logo from the canvas's corner on white.
         const QImage shot = splash->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(shot.size(), QImage::Format_RGB32);

@@ -3,8 +3,10 @@
 #include "helpwindow.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
+#include "layoutchecks.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "scaling.h"
 #include "system.h"
 #include "webpage.h"
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
             w->close();
         info::closeHint(info::Hint::Print);
         settle();
+        platform::setWindowScale(1);
         sLanguage = QStringLiteral("English");
         bPrintOK = false;
     }
@@ -87,11 +90,13 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
         QCOMPARE(w->content()->size(), QSize(700, 500));
-        QCOMPARE(w->EditField1()->geometry(), QRect(201, 8, 493, 461));
+        QCOMPARE(layoutchecks::misplaced(w->content(), info::kHelpPlaces), QStringList());
+        QCOMPARE(layoutchecks::unplaced(w->content(), info::kHelpPlaces), QStringList());
+        QCOMPARE(layoutchecks::outside(w->content(), info::kHelpPlaces), QStringList());
+        QCOMPARE(layoutchecks::overlapping(w->content(), info::kHelpPlaces), QStringList());
         QVERIFY(w->EditField1()->isReadOnly());
         QCOMPARE(w->EditField1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(w->EditField1()->font().pixelSize(), 12);
-        QCOMPARE(w->StaticText1()->geometry(), QRect(201, 473, 493, 20));
         // The guide's address, cut in the middle where the label is too narrow for it.
         QCOMPARE(w->StaticText1()->text(),
             w->StaticText1()->fontMetrics().elidedText(
@@ -102,16 +107,20 @@ private Q_SLOTS:
         const QStringList texts
             = { "General Information", "System Requirements", "What's new in this version?",
                   "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles" };
-        const int tops[] = { 32, 62, 92, 122, 182, 212, 242 };
         for (int i = 0; i < info::wHelp::kTopicCount; ++i) {
             platform::Label *topic = w->topic(i);
             QCOMPARE(topic->text(), texts.at(i));
-            QCOMPARE(topic->geometry(), QRect(20, tops[i], 175, 20));
             QCOMPARE(topic->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xff));
             QVERIFY(topic->font().underline());
             QCOMPARE(topic->cursor().shape(), Qt::PointingHandCursor);
-            QVERIFY(topic->fontMetrics().horizontalAdvance(topic->text()) <= topic->width());
         }
+        // The topics fit their labels at each scale the window is shown at. The address is cut to
+        // the label's width at the design's size only: at another its font, rounded to whole
+        // pixels, may make it a few pixels wider than the label (0.82 and 3.06 do, by 4 pixels).
+        QCOMPARE(layoutchecks::overflow(w->StaticText1()), QString());
+        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->topic(0), w->topic(1), w->topic(2),
+                     w->topic(3), w->topic(4), w->topic(5), w->topic(6) }),
+            QStringList());
         QCOMPARE(w->StaticText1()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(0)));
     }

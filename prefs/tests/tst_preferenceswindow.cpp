@@ -4,11 +4,13 @@
 #include "captions.h"
 #include "coloringwindow.h"
 #include "effects.h"
+#include "layoutchecks.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "preferenceswindow.h"
 #include "preffolders.h"
+#include "scaling.h"
 #include "system.h"
 
 #include "../../coloring/tests/fixtures.h"
@@ -129,6 +131,7 @@ private Q_SLOTS:
             w->close();
             QTRY_VERIFY(!wPreferences::instance());
         }
+        platform::setWindowScale(1);
         fixtures::removePages();
         m_folders.reset();
     }
@@ -142,15 +145,12 @@ private Q_SLOTS:
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(w->Rectangle1()->geometry(), QRect(0, 0, 45, 286));
+        QCOMPARE(layoutchecks::misplaced(w, kPreferencesPlaces), QStringList());
+        QCOMPARE(layoutchecks::unplaced(w, kPreferencesPlaces), QStringList());
+        // The red band runs off the window's bottom edge; nothing else leaves the window.
+        QCOMPARE(layoutchecks::outside(w, kPreferencesPlaces), QStringList { "Rectangle1" });
+        QCOMPARE(layoutchecks::overlapping(w, kPreferencesPlaces), QStringList());
         QCOMPARE(w->Rectangle1()->fillColor(), QColor(0xff, 0, 0));
-        QCOMPARE(w->CheckBox1()->geometry(), QRect(124, 24, 100, 20));
-        QCOMPARE(w->CheckBox2()->geometry(), QRect(124, 57, 153, 20));
-        QCOMPARE(w->gbLanguage()->geometry(), QRect(60, 95, 247, 121));
-        auto inWindow = [w](QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
-        QCOMPARE(inWindow(w->rbEnglish()), QRect(77, 124, 214, 20));
-        QCOMPARE(inWindow(w->rbFrench()), QRect(77, 154, 214, 20));
-        QCOMPARE(inWindow(w->rbSpanish()), QRect(77, 185, 214, 20));
         QCOMPARE(w->rbFrench()->text(), QStringLiteral("French - French"));
         // Tab order English, Spanish, French although French is shown in the middle.
         QCOMPARE(w->rbEnglish()->nextInFocusChain(), w->rbSpanish());
@@ -210,6 +210,10 @@ private Q_SLOTS:
             w->gbLanguage()->title(), w->rbEnglish()->text(), w->rbSpanish()->text() };
         QCOMPARE(shown, texts);
         QCOMPARE(w->rbFrench()->text(), QStringLiteral("French - French"));
+        // Each text fits its control at each scale the window is shown at.
+        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->CheckBox1(), w->CheckBox2(),
+                     w->gbLanguage(), w->rbEnglish(), w->rbSpanish(), w->rbFrench() }),
+            QStringList());
         // The button in front names the language.
         const std::map<QString, QString> languages { { "rbEnglish", kEnglish },
             { "rbSpanish", kSpanish }, { "rbFrench", kFrench } };

@@ -1,0 +1,165 @@
+// The properties every window's design keeps, read from the window's own table of places: each
+// control at its place, inside the window, clear of the others, and wide enough for its text.
+#pragma once
+
+#include "designplaces.h"
+#include "scaling.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+#include <initializer_list>
+#include <span>
+
+namespace layoutchecks {
+
+using platform::DesignPlace;
+
+inline QWidget *control(QWidget *window, const DesignPlace &row)
+{
+    return window->findChild<QWidget *>(QLatin1String(row.name));
+}
+
+inline QRect inWindow(QWidget *window, QWidget *control)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// The rows whose control is missing, or shown elsewhere than at the row's place.
+inline QStringList misplaced(QWidget *window, std::span<const DesignPlace> table)
+{
+    QStringList wrong;
+    for (const DesignPlace &row : table) {
+        QWidget *c = control(window, row);
+        if (!c)
+            wrong << QStringLiteral("%1 missing").arg(QLatin1String(row.name));
+        else if (inWindow(window, c) != row.rect)
+            wrong << QStringLiteral("%1 at %2,%3 %4x%5")
+                         .arg(QLatin1String(row.name))
+                         .arg(inWindow(window, c).x())
+                         .arg(inWindow(window, c).y())
+                         .arg(c->width())
+                         .arg(c->height());
+    }
+    return wrong;
+}
+
+// The controls of `window` (direct children, and those of a group) that no row places.
+inline QStringList unplaced(QWidget *window, std::span<const DesignPlace> table)
+{
+    QStringList names;
+    for (const DesignPlace &row : table)
+        names << QLatin1String(row.name);
+    QStringList missing;
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        const bool designed
+            = c->parentWidget() == window || qobject_cast<QGroupBox *>(c->parentWidget());
+        if (designed && !c->isWindow() && c->isVisibleTo(window)
+            && !names.contains(c->objectName()))
+            missing << (c->objectName().isEmpty() ? QLatin1String(c->metaObject()->className())
+                                                  : c->objectName());
+    }
+    return missing;
+}
+
+// The rows whose control reaches beyond the window's area.
+inline QStringList outside(QWidget *window, std::span<const DesignPlace> table)
+{
+    QStringList out;
+    for (const DesignPlace &row : table)
+        if (!window->rect().contains(inWindow(window, control(window, row))))
+            out << QLatin1String(row.name);
+    return out;
+}
+
+// The pairs of rows whose controls share a pixel, as "first/second" in the table's order, but for
+// a control lying in the one that holds it. Controls that only touch share none.
+inline QStringList overlapping(QWidget *window, std::span<const DesignPlace> table)
+{
+    QStringList pairs;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j) {
+            QWidget *a = control(window, table[i]);
+            QWidget *b = control(window, table[j]);
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            if (inWindow(window, a).intersects(inWindow(window, b)))
+                pairs << QStringLiteral("%1/%2").arg(
+                    QLatin1String(table[i].name), QLatin1String(table[j].name));
+        }
+    return pairs;
+}
+
+// How `text` in `control`'s font overflows the control; empty when it fits. Across, the text's
+// advance must fit: within a push button's face, and with its box or circle for a check box or
+// radio button; a word-wrapped label's lines at its width must fit in its height. Up and down,
+// a line's ink must fit: the design gives its labels and buttons the height of their font's
+// line or less, always less than Qt's line box and the style's smallest button.
+inline QString overflow(QWidget *control, const QString &text)
+{
+    const QFontMetrics metrics = control->fontMetrics();
+    QSize room = control->size();
+    QSize needed(metrics.horizontalAdvance(text), metrics.tightBoundingRect(text).height());
+    if (auto *push = qobject_cast<QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = text;
+        room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).size();
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        const QString shown = button->text();
+        button->setText(text);
+        needed.setWidth(button->sizeHint().width());
+        button->setText(shown);
+    } else if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap()) {
+        needed = metrics.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, text)
+                     .size();
+    }
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return {};
+    return QStringLiteral("%1 \"%2\": %3x%4 in %5x%6")
+        .arg(control->objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+inline QString overflow(QWidget *control)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return overflow(control, button->text());
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return overflow(control, label->text());
+    if (auto *group = qobject_cast<QGroupBox *>(control))
+        return overflow(control, group->title());
+    return {};
+}
+
+// The scales the program shows its windows at: the design's, fitted to a netbook's 1024x600,
+// and full screen at 1920x1080 and at 4K.
+constexpr qreal kScales[] = { 1, 0.82, 1.53, 3.06 };
+
+// The controls whose texts overflow them, shown at each of kScales in turn, as "scale name"
+// ("0.82 StaticText1"); each overflow is logged with its sizes. Leaves the scale at 1.
+inline QStringList overflowsAtEachScale(std::initializer_list<QWidget *> controls)
+{
+    QStringList found;
+    for (qreal scale : kScales) {
+        platform::setWindowScale(scale);
+        for (QWidget *control : controls)
+            if (const QString how = overflow(control); !how.isEmpty()) {
+                qInfo("at %g, %s", scale, qPrintable(how));
+                found << QStringLiteral("%1 %2").arg(scale).arg(control->objectName());
+            }
+    }
+    platform::setWindowScale(1);
+    return found;
+}
+
+} // namespace layoutchecks
