@@ -566,11 +566,14 @@ private Q_SLOTS:
         const auto w = open();
         QVERIFY(!w->close());
         QVERIFY(bColoringPagesIsOpen);
+        QVERIFY(tones::Timer2());
         platform::setQuitHandler({});
         platform::quitApplication(); // the real quit: closes every window, running its close step
         platform::setQuitHandler([this] { ++m_session->quits; });
         QVERIFY(!w->isVisible());
         QVERIFY(!bColoringPagesIsOpen);
+        // The notes close with the window: no tick comes after it.
+        QCOMPARE(tones::Timer2(), nullptr);
     }
 };
 
