@@ -64,12 +64,9 @@ void App::Event_Open()
         platform::quitApplication();
     }
 
-    bCurrColorWinOpen = false;
-    bDarkerWinOpen = false;
-    bLighterCWinOpen = false;
     bSoundOn = true;
     bPrintOK = false;
-    bPlay = false;
+    tones::bPlay = false;
     mRandomInstrument();
     sLanguage = languageName(Language::English);
 

@@ -7,6 +7,7 @@
 #include "languages.h"
 #include "mglobals.h"
 #include "speech.h"
+#include "tones.h"
 
 #include <QApplication>
 #include <QTest>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
         deviceMs);
 
     bSoundOn = true;
-    iInstrument = 9;
+    tones::iInstrument = 9;
     sLanguage = QStringLiteral("English");
     wColoringPages window;
     std::vector<double> notes;

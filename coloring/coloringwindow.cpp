@@ -11,6 +11,7 @@
 #include "menubar.h"
 #include "mglobals.h"
 #include "navigation.h"
+#include "onewindow.h"
 #include "pagelibrary.h"
 #include "pageprint.h"
 #include "pagetexts.h"
@@ -34,10 +35,11 @@
 #include <QWindow>
 
 using namespace mGlobals;
+using tones::iTone;
 
 namespace {
 
-wColoringPages *g_instance = nullptr;
+platform::OneAtATime<wColoringPages> g_window;
 
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xffffff;
@@ -88,12 +90,16 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenBook()); });
     addAction(fullScreen);
 
-    m_timer.setInterval(tones::kPeriodMs);
-    connect(&m_timer, &QTimer::timeout, this, &wColoringPages::Timer2_Action);
-    m_notePlayer.setInstrument(12);
-
     createControls();
-    g_instance = this;
+    g_window.hold(this);
+    // The texts follow a language chosen in the Preferences window once that window closes.
+    connect(&settings(), &Settings::languageCommitted, this, [this](Settings::Follower follower) {
+        if (follower != Settings::Follower::ColoringPages || !bColoringPagesIsOpen
+            || instance() != this)
+            return;
+        mSetPageTexts();
+        mSetCaption();
+    });
     // A failed opening has asked to quit: the window is never shown.
     if (!Event_Open())
         return;
@@ -107,11 +113,9 @@ wColoringPages::~wColoringPages()
 {
     if (!m_closed)
         Event_Close();
-    if (g_instance == this)
-        g_instance = nullptr;
 }
 
-wColoringPages *wColoringPages::instance() { return g_instance; }
+wColoringPages *wColoringPages::instance() { return g_window.instance(); }
 
 qreal wColoringPages::placementScale() const
 {
@@ -283,7 +287,7 @@ bool wColoringPages::Event_Open()
         return false;
     mSetCaption();
     playStartUpSound();
-    tones::attach(&m_notePlayer, &m_timer);
+    tones::open();
     info::openAndCloseSplashWindow();
     return true;
 }
@@ -298,8 +302,7 @@ void wColoringPages::Event_Close()
 {
     m_closed = true;
     bColoringPagesIsOpen = false;
-    m_timer.stop();
-    tones::detach();
+    tones::close();
 }
 
 void wColoringPages::Event_EnableMenuItems()
@@ -452,22 +455,6 @@ void wColoringPages::stCaption_MouseUp(int, int)
     // In the language the caption was set in: after a change of language in the Preferences
     // window the caption stays as it is until that window closes.
     platform::speak(m_caption->text(), languageInfo(m_captionLanguage).voice);
-}
-
-void wColoringPages::Timer2_Action()
-{
-    if (bPlay) {
-        if (bSoundOn)
-            m_notePlayer.playNote(iTone, 127);
-        bPlay = false;
-        return;
-    }
-    for (int note = tones::kLowest; note <= tones::kHighest; ++note)
-        m_notePlayer.playNote(note, 0);
-    // A click can step iTone below 50 (up from its start value 0): that note stops too.
-    for (int note : m_notePlayer.notesSounding())
-        m_notePlayer.playNote(note, 0);
-    m_timer.stop();
 }
 
 bool wColoringPages::mLoadPicture()

@@ -4,12 +4,10 @@
 
 #include "controls.h"
 #include "languages.h"
-#include "noteplayer.h"
 #include "pagechecks.h"
 
 #include <QImage>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -50,8 +48,6 @@ public:
 
     // Controls.
     platform::Canvas *Canvas1() const { return m_canvas; }
-    platform::NotePlayer *NotePlayer1() { return &m_notePlayer; }
-    QTimer *Timer2() { return &m_timer; }
     platform::BevelButton *bbPrevious() const { return m_previous; }
     platform::BevelButton *bbNext() const { return m_next; }
     platform::Label *stPage() const { return m_page; }
@@ -73,7 +69,6 @@ public:
     bool Canvas1_MouseDown(int x, int y);
     void Canvas1_MouseUp(int x, int y);
     void Canvas1_Paint(QPainter &g);
-    void Timer2_Action();
     void Rectangle_MouseUp(int swatch); // swatch 1..20
     // The circle and the letters beside it each open the hint window that explains them.
     void ovlCurrentColor_MouseUp();
@@ -141,8 +136,6 @@ private:
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;
-    platform::NotePlayer m_notePlayer;
-    QTimer m_timer;
     platform::BevelButton *m_previous = nullptr;
     platform::BevelButton *m_next = nullptr;
     platform::Label *m_page = nullptr;

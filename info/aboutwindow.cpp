@@ -2,6 +2,7 @@
 
 #include "menubar.h"
 #include "mglobals.h"
+#include "onewindow.h"
 #include "pictures.h"
 #include "scaling.h"
 #include "system.h"
@@ -27,8 +28,8 @@ constexpr char kDevelopedBy[] = "Program: the VUX Coloring Book developers";
 constexpr char kIllustrators[] = "Drawings: the VUX Coloring Book illustrators";
 constexpr char kNotice[] = "© 2024 the VUX Coloring Book developers. GNU GPL v3 or later.";
 
-wAbout *g_about = nullptr;
-wSplash *g_splash = nullptr;
+platform::OneAtATime<wAbout> g_about;
+platform::OneAtATime<wSplash> g_splash;
 
 platform::Canvas *pictureCanvas(QWidget *parent, const char *name, const QImage *picture)
 {
@@ -74,16 +75,16 @@ QString versionText()
 
 void showAboutWindow()
 {
-    if (!g_about) {
-        g_about = new wAbout;
-        g_about->Event_Open();
-        platform::scaleWindow(g_about);
-        platform::centreOnScreen(g_about);
-    }
-    platform::bringToFront(g_about);
+    g_about.show([] {
+        auto *w = new wAbout;
+        w->Event_Open();
+        platform::scaleWindow(w);
+        platform::centreOnScreen(w);
+        return w;
+    });
 }
 
-wAbout *wAbout::instance() { return g_about; }
+wAbout *wAbout::instance() { return g_about.instance(); }
 
 wAbout::wAbout()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -117,17 +118,11 @@ wAbout::wAbout()
 
 void wAbout::closeEvent(QCloseEvent *event)
 {
-    // The next request makes a new window, though this one is deleted a little later.
-    if (g_about == this)
-        g_about = nullptr;
+    g_about.release(this);
     QWidget::closeEvent(event);
 }
 
-wAbout::~wAbout()
-{
-    if (g_about == this)
-        g_about = nullptr;
-}
+wAbout::~wAbout() = default;
 
 void wAbout::Event_Open()
 {
@@ -151,12 +146,10 @@ void openAndCloseSplashWindow()
 {
     // Made and closed in the same step, the splash would only flash by: it is never put on the
     // screen, which spares the start-up a window's round trips to the display.
-    if (!g_splash)
-        g_splash = new wSplash;
-    g_splash->close();
+    g_splash.open([] { return new wSplash; })->close();
 }
 
-wSplash *wSplash::instance() { return g_splash; }
+wSplash *wSplash::instance() { return g_splash.instance(); }
 
 wSplash::wSplash()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -175,10 +168,6 @@ wSplash::wSplash()
     });
 }
 
-wSplash::~wSplash()
-{
-    if (g_splash == this)
-        g_splash = nullptr;
-}
+wSplash::~wSplash() = default;
 
 } // namespace info

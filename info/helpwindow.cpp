@@ -4,6 +4,7 @@
 #include "hintwindows.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "onewindow.h"
 #include "scaling.h"
 #include "system.h"
 #include "webpage.h"
@@ -39,7 +40,7 @@ const std::array<Topic, wHelp::kTopicCount> kTopics = { {
 } };
 constexpr int kOpeningText = 0;
 
-wHelp *g_help = nullptr;
+platform::OneAtATime<wHelp> g_help;
 
 platform::Label *link(QWidget *parent, const char *name, QColor colour, Qt::Alignment alignment)
 {
@@ -57,15 +58,15 @@ platform::Label *link(QWidget *parent, const char *name, QColor colour, Qt::Alig
 
 void showHelpWindow()
 {
-    if (!g_help) {
-        g_help = new wHelp;
-        g_help->Event_Open();
-        platform::scaleWindow(g_help);
-    }
-    platform::bringToFront(g_help);
+    g_help.show([] {
+        auto *w = new wHelp;
+        w->Event_Open();
+        platform::scaleWindow(w);
+        return w;
+    });
 }
 
-wHelp *wHelp::instance() { return g_help; }
+wHelp *wHelp::instance() { return g_help.instance(); }
 
 wHelp::wHelp()
 {
@@ -107,17 +108,11 @@ wHelp::wHelp()
 
 void wHelp::closeEvent(QCloseEvent *event)
 {
-    // The next request makes a new window, though this one is deleted a little later.
-    if (g_help == this)
-        g_help = nullptr;
+    g_help.release(this);
     QMainWindow::closeEvent(event);
 }
 
-wHelp::~wHelp()
-{
-    if (g_help == this)
-        g_help = nullptr;
-}
+wHelp::~wHelp() = default;
 
 void wHelp::Event_Open()
 {

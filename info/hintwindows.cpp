@@ -3,6 +3,7 @@
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "onewindow.h"
 #include "pictures.h"
 #include "scaling.h"
 #include "speech.h"
@@ -26,7 +27,6 @@ namespace {
 struct HintRow
 {
     const char *name;
-    bool *open;
     Qt::Alignment alignment;
     std::array<const char *, kLanguages.size()> texts; // in the order of Language
     const char *spoken; // nullptr: the English text as shown
@@ -34,23 +34,22 @@ struct HintRow
 
 // The shortcut to the help window is written the way this platform's keyboards name it.
 const std::array<HintRow, 4> kHints = { {
-    { "wCurrentColorMsg", &bCurrColorWinOpen, Qt::AlignHCenter,
+    { "wCurrentColorMsg", Qt::AlignHCenter,
         { "This circle displays the currently selected color.",
             "Este círculo muestra el color seleccionado actualmente.",
             "Ce cercle affiche la couleur sélectionnée." },
         nullptr },
-    { "wDarkerMsg", &bDarkerWinOpen, Qt::AlignLeft,
+    { "wDarkerMsg", Qt::AlignLeft,
         { "Tap the D key on your keyboard to DARKEN the currently selected color.",
             "Toque D clave para oscurecer el color.",
             "Appuyez sur D sur votre clavier pour foncer la couleur sélectionnée." },
         nullptr },
-    { "wLighterMsg", &bLighterCWinOpen, Qt::AlignLeft,
+    { "wLighterMsg", Qt::AlignLeft,
         { "Tap the L key on your keyboard to LIGHTEN the currently selected color.",
             "Toque L clave para aclarar el color.",
             "Appuyez sur L sur votre clavier pour allégez la couleur sélectionnée." },
         nullptr },
-    { "wPrintMsg", &bPrintWinOpen, Qt::AlignHCenter,
-        "Printing has not been enabled.  Ctrl+H for more info.",
+    { "wPrintMsg", Qt::AlignHCenter, "Printing has not been enabled.  Ctrl+H for more info.",
         "La impresión no ha sido activado. Ctrl + H para obtener más información.",
         "L'impression n'a pas été activé. Ctrl + H pour plus d'informations.",
         "Printing has not been enabled.  Press control plus H for more info." },
@@ -59,13 +58,13 @@ const std::array<HintRow, 4> kHints = { {
 // The bear beside the sentence as assistive technology names it, in the order of Language.
 constexpr std::array<const char *, kLanguages.size()> kBearNames = { "Bear", "Oso", "Ours" };
 
-std::array<HintWindow *, 4> g_windows {};
+std::array<platform::OneAtATime<HintWindow>, 4> g_windows;
 
 constexpr int kFocusRetryMs = 150;
 
 const HintRow &row(Hint hint) { return kHints[std::size_t(hint)]; }
 
-HintWindow *&slot(Hint hint) { return g_windows[std::size_t(hint)]; }
+platform::OneAtATime<HintWindow> &slot(Hint hint) { return g_windows[std::size_t(hint)]; }
 
 } // namespace
 
@@ -80,17 +79,22 @@ QString spokenText(Hint hint)
     return QString::fromUtf8(r.spoken ? r.spoken : r.texts[column(Language::English)]);
 }
 
-HintWindow *hintWindow(Hint hint) { return slot(hint); }
+HintWindow *hintWindow(Hint hint) { return slot(hint).instance(); }
+
+bool bCurrColorWinOpen() { return hintWindow(Hint::CurrentColor); }
+bool bDarkerWinOpen() { return hintWindow(Hint::Darker); }
+bool bLighterCWinOpen() { return hintWindow(Hint::Lighter); }
+bool bPrintWinOpen() { return hintWindow(Hint::Print); }
 
 void showHint(Hint hint, QWidget *opener)
 {
-    HintWindow *&window = slot(hint);
-    if (!window) {
-        window = new HintWindow(hint);
-        window->Event_Open();
-        platform::scaleWindow(window);
-        platform::centreOnScreen(window);
-    }
+    HintWindow *window = slot(hint).open([hint] {
+        auto *w = new HintWindow(hint);
+        w->Event_Open();
+        platform::scaleWindow(w);
+        platform::centreOnScreen(w);
+        return w;
+    });
     window->m_openerActivationPending = opener && !opener->isActiveWindow();
     if (QWidget *from = opener ? opener->window() : QApplication::activeWindow();
         from && from != window)
@@ -100,18 +104,17 @@ void showHint(Hint hint, QWidget *opener)
 
 void closeHint(Hint hint)
 {
-    if (HintWindow *window = slot(hint))
+    if (HintWindow *window = hintWindow(hint))
         window->close();
-    *row(hint).open = false;
 }
 
 void closeHintsOnReturn(std::initializer_list<Hint> hints)
 {
     for (Hint hint : hints) {
-        if (!*row(hint).open)
+        HintWindow *window = hintWindow(hint);
+        if (!window)
             continue;
-        HintWindow *window = slot(hint);
-        if (window && window->m_openerActivationPending) {
+        if (window->m_openerActivationPending) {
             window->m_openerActivationPending = false;
             continue;
         }
@@ -154,17 +157,12 @@ HintWindow::HintWindow(Hint hint)
         this, [](MenuBar &bar) { bar.item(QStringLiteral("FileQuit"))->setEnabled(true); });
 }
 
-HintWindow::~HintWindow()
-{
-    if (slot(m_hint) == this)
-        slot(m_hint) = nullptr;
-}
+HintWindow::~HintWindow() = default;
 
 void HintWindow::Event_Open()
 {
     const HintRow &r = row(m_hint);
     m_text->setFont(platform::designFont(sTheFont, 12));
-    *r.open = true;
     const Language language = languageOf(sLanguage);
     m_text->setText(QString::fromUtf8(r.texts[column(language)]));
     // Frameless and untitled, the window is known by its sentence.
@@ -223,10 +221,8 @@ void HintWindow::changeEvent(QEvent *event)
 
 void HintWindow::closeEvent(QCloseEvent *event)
 {
-    *row(m_hint).open = false;
     // Gone for every request from now on, though the object itself goes a little later.
-    if (slot(m_hint) == this)
-        slot(m_hint) = nullptr;
+    slot(m_hint).release(this);
     event->accept();
 }
 

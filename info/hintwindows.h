@@ -42,7 +42,7 @@ constexpr std::array<std::array<platform::DesignPlace, 3>, 4> kHintPlaces = { {
 // the activation the same click brings is not a return to it (see closeHintsOnReturn).
 void showHint(Hint hint, QWidget *opener = nullptr);
 
-// Closes the hint window if it is open; its open flag becomes false.
+// Closes the hint window if it is open.
 void closeHint(Hint hint);
 
 // The activation rule of a window the child comes back to: closes each of `hints` that is open,
@@ -53,6 +53,11 @@ void closeHintsOnReturn(std::initializer_list<Hint> hints);
 // The open hint window, or nullptr.
 class HintWindow;
 HintWindow *hintWindow(Hint hint);
+// Whether each hint window is open: wCurrentColorMsg, wDarkerMsg, wLighterMsg, wPrintMsg.
+bool bCurrColorWinOpen();
+bool bDarkerWinOpen();
+bool bLighterCWinOpen();
+bool bPrintWinOpen();
 
 // What a hint window says aloud when it opens in English with sound on.
 QString spokenText(Hint hint);

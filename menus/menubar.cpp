@@ -68,6 +68,17 @@ QList<MenuBar *> &menuBars()
     return bars;
 }
 
+// Puts the bar's texts into the language sLanguage names; any other name changes nothing.
+void showLanguage(MenuBar &bar)
+{
+    // Only a language's own name selects its column.
+    const std::optional<Language> language = languageNamed(sLanguage);
+    if (!language)
+        return;
+    for (const Entry &e : kEntries)
+        bar.item(QLatin1String(e.name))->setText(QString::fromUtf8(e.texts[column(*language)]));
+}
+
 } // namespace
 
 MenuBar::MenuBar(QWidget *parent)
@@ -95,6 +106,10 @@ MenuBar::MenuBar(QWidget *parent)
         }
         action->setObjectName(name);
     }
+    connect(&settings(), &Settings::languageCommitted, this, [this](Settings::Follower follower) {
+        if (follower == Settings::Follower::Menus)
+            showLanguage(*this);
+    });
 }
 
 MenuBar::~MenuBar() { menuBars().removeOne(this); }
@@ -171,12 +186,6 @@ MenuBar *addHiddenMenuBar(QWidget *window, std::function<void(MenuBar &)> enable
 
 void mMenusLanguageUpdate()
 {
-    // Only a language's own name selects its column.
-    const std::optional<Language> language = languageNamed(sLanguage);
-    if (!language)
-        return;
     for (MenuBar *bar : MenuBar::all())
-        for (const Entry &e : kEntries)
-            bar->item(QLatin1String(e.name))
-                ->setText(QString::fromUtf8(e.texts[column(*language)]));
+        showLanguage(*bar);
 }

@@ -1,10 +1,9 @@
 #include "preferenceswindow.h"
 
-#include "coloringwindow.h"
-#include "effects.h"
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
+#include "onewindow.h"
 #include "preffile.h"
 #include "scaling.h"
 #include "system.h"
@@ -21,7 +20,7 @@ using namespace mGlobals;
 
 namespace {
 
-wPreferences *g_instance = nullptr;
+platform::OneAtATime<wPreferences> g_window;
 
 // The window's texts in one language.
 struct Texts
@@ -72,17 +71,13 @@ QFont designFont() { return platform::designFont(QStringLiteral("Geneva"), 13); 
 
 wPreferences *wPreferences::showWindow()
 {
-    if (!g_instance)
-        new wPreferences();
-    platform::bringToFront(g_instance);
-    return g_instance;
+    return g_window.show([] { return new wPreferences(); });
 }
 
-wPreferences *wPreferences::instance() { return g_instance; }
+wPreferences *wPreferences::instance() { return g_window.instance(); }
 
 wPreferences::wPreferences()
 {
-    g_instance = this;
     setObjectName(QStringLiteral("wPreferences"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Preferences"));
@@ -99,11 +94,7 @@ wPreferences::wPreferences()
     platform::centreOnScreen(this);
 }
 
-wPreferences::~wPreferences()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
+wPreferences::~wPreferences() = default;
 
 void wPreferences::createControls()
 {
@@ -195,15 +186,9 @@ void wPreferences::Event_Open()
 void wPreferences::Event_Close()
 {
     m_closed = true;
-    if (bChanged) {
-        if (bColoringPagesIsOpen) {
-            if (wColoringPages *coloring = wColoringPages::instance()) {
-                coloring->mSetPageTexts();
-                coloring->mSetCaption();
-            }
-        }
-        mMenusLanguageUpdate();
-    }
+    // Every window showing the language follows it now, before the file is written.
+    if (bChanged)
+        settings().commitLanguage();
     // The file is written when anything in it changed: a language chosen, or a box flipped.
     if (!bChanged && m_sound->isChecked() == m_openedSound
         && m_printing->isChecked() == m_openedPrinting)
@@ -227,12 +212,7 @@ void wPreferences::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void wPreferences::CheckBox1_Action()
-{
-    bSoundOn = m_sound->isChecked();
-    if (!bSoundOn)
-        cancelWaitingPageTurnSound();
-}
+void wPreferences::CheckBox1_Action() { bSoundOn = m_sound->isChecked(); }
 
 void wPreferences::CheckBox2_Action() { bPrintOK = m_printing->isChecked(); }
 

@@ -58,6 +58,19 @@ bool load(const Effect &effect, const platform::FolderItem &folder)
 // The direction sound the last random turn chained to the random sound.
 platform::Sound::FollowUp g_waitingDirection;
 
+// Whoever switches sound off, a direction sound still waiting never comes.
+void cancelOnSoundOff()
+{
+    static const bool listening = [] {
+        QObject::connect(&settings(), &Settings::changed, [](Settings::Value value) {
+            if (value == Settings::Value::bSoundOn && !bSoundOn)
+                cancelWaitingPageTurnSound();
+        });
+        return true;
+    }();
+    Q_UNUSED(listening);
+}
+
 // Plays one effect if sound is on and the effect loaded.
 void play(const std::unique_ptr<platform::Sound> &sound, int volume)
 {
@@ -119,6 +132,7 @@ void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
         return;
     }
     direction->setVolume(100);
+    cancelOnSoundOff();
     g_waitingDirection = sndRandom->playThen(*direction);
 }
 

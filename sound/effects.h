@@ -22,5 +22,6 @@ void playStartUpSound();
 // A newer turn cancels the direction sound an earlier random turn still waits to play.
 enum class PageTurn { Previous, Next, Random };
 void playPageTurnSound(PageTurn turn, int oldPage, int newPage);
-// Sound was switched off: a direction sound still waiting for the random sound never comes.
+// A direction sound still waiting for the random sound never comes; switching bSoundOn off does
+// this too.
 void cancelWaitingPageTurnSound();

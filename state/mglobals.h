@@ -1,9 +1,12 @@
-// Program-wide state. Every window reads and writes these directly on the GUI thread; whoever
-// changes one refreshes what shows it. All start zeroed; App::Event_Open sets the start values.
+// Program-wide settings, shared by every window on the GUI thread. Each value is read and written
+// by its own name, and a write that changes it is announced through settings(): whoever shows a
+// value listens for it, so whoever writes it names no window. A write that leaves a value as it
+// was announces nothing. All start zeroed; App::Event_Open sets the start values.
 #pragma once
 
 #include "sound.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -11,19 +14,70 @@
 
 namespace mGlobals {
 
-inline QString sTheFont; // font every window gives its text controls
-inline int32_t iTheFontSize = 0; // size of the help window's texts
-inline QString sLanguage; // "English", "Spanish" or "French"
-inline bool bSoundOn = false; // effects, notes and speech only while true
-inline bool bPrintOK = false; // printing enabled
-inline bool bColoringPagesIsOpen = false;
-inline int32_t iTone = 0; // note number of the next note
-inline int32_t iInstrument = 0; // instrument of the notes
-inline bool bPlay = false; // a requested note waits for the next tick
-inline bool bCurrColorWinOpen = false;
-inline bool bDarkerWinOpen = false;
-inline bool bLighterCWinOpen = false;
-inline bool bPrintWinOpen = false;
+class Settings : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Value {
+        sTheFont,
+        iTheFontSize,
+        sLanguage,
+        bSoundOn,
+        bPrintOK,
+        bColoringPagesIsOpen
+    };
+    Q_ENUM(Value)
+
+    // Who follows a committed interface language, in the order they follow it: the colouring
+    // window's page texts and caption before the menus that belong to it.
+    enum class Follower { ColoringPages, Menus };
+    Q_ENUM(Follower)
+
+    // The Preferences window closed on a language chosen in it: announces it to each follower in
+    // turn, so the order holds whichever listener connected first.
+    void commitLanguage();
+
+Q_SIGNALS:
+    void changed(mGlobals::Settings::Value value);
+    // Emitted once for each follower, in the order of Follower; each listener answers its own.
+    void languageCommitted(mGlobals::Settings::Follower follower);
+};
+
+// The one settings object; it outlives every window.
+Settings &settings();
+
+// A value that announces a change: read as a T, written with =.
+template <class T, Settings::Value V> class Setting
+{
+public:
+    Setting() = default;
+    Setting(const Setting &) = delete;
+    Setting &operator=(const Setting &) = delete;
+
+    operator const T &() const { return m_value; }
+    const T &value() const { return m_value; }
+
+    Setting &operator=(const T &value)
+    {
+        if (m_value == value)
+            return *this;
+        m_value = value;
+        Q_EMIT settings().changed(V);
+        return *this;
+    }
+
+private:
+    T m_value {};
+};
+
+using Value = Settings::Value;
+
+inline Setting<QString, Value::sTheFont> sTheFont; // font every window gives its text controls
+inline Setting<int32_t, Value::iTheFontSize> iTheFontSize; // size of the help window's texts
+inline Setting<QString, Value::sLanguage> sLanguage; // "English", "Spanish" or "French"
+inline Setting<bool, Value::bSoundOn> bSoundOn; // effects, notes and speech only while true
+inline Setting<bool, Value::bPrintOK> bPrintOK; // printing enabled
+inline Setting<bool, Value::bColoringPagesIsOpen> bColoringPagesIsOpen;
 
 // The sound effects, loaded once at start-up; empty when the file is not a playable sound.
 inline std::unique_ptr<platform::Sound> sndStartProg;

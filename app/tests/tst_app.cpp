@@ -9,6 +9,7 @@
 #include "preferenceswindow.h"
 #include "startup.h"
 #include "system.h"
+#include "tones.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace mGlobals;
+using namespace tones;
 
 namespace {
 // Start-up finds its sounds through the bundle's name, beside its own bundle: here that is
@@ -135,8 +137,8 @@ private Q_SLOTS:
         QFile::remove(m_config.filePath(QStringLiteral("user/VUXCB1Pref")));
     }
 
-    // First of the cases, while the globals are as the program starts: iTone and bPrintWinOpen
-    // keep what they start with, and everything else the open step sets is set away from its
+    // First of the cases, while the globals are as the program starts: iTone keeps what it starts
+    // with, no hint window is open, and everything else the open step sets is set away from its
     // start value beforehand.
     void startValues()
     {
@@ -144,7 +146,6 @@ private Q_SLOTS:
         bPrintOK = true;
         bPlay = true;
         bColoringPagesIsOpen = true;
-        bCurrColorWinOpen = bDarkerWinOpen = bLighterCWinOpen = true;
         iInstrument = 0;
         sLanguage = QStringLiteral("French");
         static_cast<App *>(qApp)->Event_Open();
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(!bPrintOK);
         QVERIFY(!bPlay);
         QVERIFY(!bColoringPagesIsOpen);
-        QVERIFY(!bCurrColorWinOpen && !bDarkerWinOpen && !bLighterCWinOpen && !bPrintWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen() && !info::bDarkerWinOpen() && !info::bLighterCWinOpen()
+            && !info::bPrintWinOpen());
         QCOMPARE(iTone, 0);
         QCOMPARE(iInstrument, 9);
         QVERIFY(sndStartProg && sndPageForward && sndRandom && sndPageBack);

@@ -6,6 +6,7 @@
 #include "mglobals.h"
 #include "pagelibrary.h"
 #include "system.h"
+#include "tones.h"
 
 #include <memory>
 
@@ -28,9 +29,9 @@ struct Session
         mGlobals::sTheFont = QStringLiteral("Geneva");
         mGlobals::sLanguage = QStringLiteral("English");
         mGlobals::bSoundOn = true;
-        mGlobals::iTone = 0;
-        mGlobals::bPlay = false;
-        mGlobals::iInstrument = 9;
+        tones::iTone = 0;
+        tones::bPlay = false;
+        tones::iInstrument = 9;
     }
     ~Session()
     {

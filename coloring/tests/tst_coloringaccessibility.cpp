@@ -10,6 +10,7 @@
 #include <QTest>
 
 using namespace mGlobals;
+using namespace tones;
 
 Q_DECLARE_METATYPE(info::Hint)
 

@@ -8,21 +8,25 @@
 #include "layoutchecks.h"
 #include "listen.h"
 #include "mglobals.h"
+#include "noteplayer.h"
 #include "pagelibrary.h"
 #include "pagetexts.h"
 #include "palette.h"
 #include "scaling.h"
 #include "system.h"
+#include "tones.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 
 #include <memory>
 
 using namespace mGlobals;
+using namespace tones;
 
 namespace {
 QRgb at(const QImage &p, QPoint point) { return p.pixel(point) & 0xffffffu; }
@@ -407,11 +411,11 @@ private Q_SLOTS:
         }
         QCOMPARE(w->imyYPos, heights.last());
         // The note player sounds the latest note at its next tick, then goes quiet.
-        QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), tones.last());
-        QCOMPARE(w->NotePlayer1()->instrument(), 9);
-        QTRY_VERIFY(!w->Timer2()->isActive());
+        QTRY_COMPARE(tones::NotePlayer1()->lastNoteStarted(), tones.last());
+        QCOMPARE(tones::NotePlayer1()->instrument(), 9);
+        QTRY_VERIFY(!tones::Timer2()->isActive());
         // Whatever it started, in 50..90 or not, it has stopped.
-        QCOMPARE(w->NotePlayer1()->notesSounding(), std::vector<int>());
+        QCOMPARE(tones::NotePlayer1()->notesSounding(), std::vector<int>());
     }
 
     void aRequestedNoteSoundsAtTheNextTickForOneTick_data()
@@ -442,15 +446,15 @@ private Q_SLOTS:
         platform::audio::Capture capture;
         QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(40, 300));
         // Not inside the click's handler: at the timer's next tick.
-        QCOMPARE(w->NotePlayer1()->lastNoteStarted(), -1);
-        QCOMPARE(w->Timer2()->isActive(), soundOn);
+        QCOMPARE(tones::NotePlayer1()->lastNoteStarted(), -1);
+        QCOMPARE(tones::Timer2()->isActive(), soundOn);
         if (!soundOn) {
             QVERIFY(listen::waitForFrames(capture, std::size_t(listen::kRate)));
             QCOMPARE(capture.firstAudible(0.01f), platform::audio::Capture::npos);
             return;
         }
-        QTRY_COMPARE(w->NotePlayer1()->lastNoteStarted(), 79);
-        QTRY_VERIFY(!w->Timer2()->isActive());
+        QTRY_COMPARE(tones::NotePlayer1()->lastNoteStarted(), 79);
+        QTRY_VERIFY(!tones::Timer2()->isActive());
         const std::size_t silenced = listen::played(capture);
         QVERIFY(listen::waitForFrames(capture, silenced + std::size_t(listen::kRate)));
         const std::vector<float> s = capture.samples();
@@ -495,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(iTone, 60);
         QCOMPARE(w->imyYPos, 0);
         QVERIFY(!bPlay);
-        QVERIFY(!w->Timer2()->isActive());
+        QVERIFY(!tones::Timer2()->isActive());
         QCOMPARE(at(w->p, { 150, 150 }), QRgb(0xff0000));
     }
 
@@ -609,11 +613,14 @@ private Q_SLOTS:
         const auto w = open();
         QVERIFY(!w->close());
         QVERIFY(bColoringPagesIsOpen);
+        QVERIFY(tones::Timer2());
         platform::setQuitHandler({});
         platform::quitApplication(); // the real quit: closes every window, running its close step
         platform::setQuitHandler([this] { ++m_session->quits; });
         QVERIFY(!w->isVisible());
         QVERIFY(!bColoringPagesIsOpen);
+        // The notes close with the window: no tick comes after it.
+        QCOMPARE(tones::Timer2(), nullptr);
     }
 };
 

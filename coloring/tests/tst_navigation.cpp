@@ -10,6 +10,7 @@
 #include <set>
 
 using namespace mGlobals;
+using namespace tones;
 
 class TestNavigation : public QObject
 {

@@ -1,10 +1,14 @@
 #include "fixtures.h"
 #include "hintwindows.h"
+#include "noteplayer.h"
 #include "palette.h"
+#include "tones.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace mGlobals;
+using namespace tones;
 
 class TestPalette : public QObject
 {
@@ -58,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->cSelectedColor, colour);
         QCOMPARE(m_window->ovlCurrentColor()->fillColor().rgb() & 0xffffffu, colour);
         QCOMPARE(iTone, note);
-        QTRY_COMPARE(m_window->NotePlayer1()->lastNoteStarted(), note);
+        QTRY_COMPARE(tones::NotePlayer1()->lastNoteStarted(), note);
     }
 
     void releaseElsewhereStillSelectsThePressedSwatch()
@@ -74,7 +78,7 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->Rectangle(20), Qt::LeftButton);
         QCOMPARE(m_window->cSelectedColor, QRgb(0x888888));
         QCOMPARE(iTone, 50);
-        QVERIFY(!m_window->Timer2()->isActive());
+        QVERIFY(!tones::Timer2()->isActive());
         QTest::keyClick(m_window.get(), Qt::Key_D);
         QCOMPARE(m_window->cSelectedColor, QRgb(0x838383));
         QCOMPARE(iTone, 50);
@@ -168,10 +172,11 @@ private Q_SLOTS:
 
         // A second hint open too; back in the colouring window both close.
         info::showHint(info::Hint::Print);
-        QVERIFY(bPrintWinOpen);
+        QVERIFY(info::bPrintWinOpen());
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QVERIFY(!bCurrColorWinOpen && !bDarkerWinOpen && !bLighterCWinOpen && !bPrintWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen() && !info::bDarkerWinOpen() && !info::bLighterCWinOpen()
+            && !info::bPrintWinOpen());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible() || w == m_window.get(), qPrintable(w->objectName()));
     }

@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         bPrintOK = false;
         printing::mPrintPage(colouredPage());
-        QVERIFY(bPrintWinOpen);
+        QVERIFY(info::bPrintWinOpen());
         QVERIFY(info::hintWindow(info::Hint::Print));
         QCOMPARE(m_pageSetups + m_printDialogs, 0);
         // Asked again while open: still the one hint.
@@ -138,7 +138,7 @@ private Q_SLOTS:
         bPrintOK = true;
         printing::mPrintPage(colouredPage());
         QCOMPARE(m_pageSetups, 1);
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
     }
 
     void cancelPrintsNothing_data()
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(m_pageSetups, 1);
         QCOMPARE(m_printDialogs, printDialogs);
         QVERIFY(!QFile::exists(pdf()));
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
         QCOMPARE(page, before);
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
 
         bPrintOK = false;
         QCOMPARE(window->_FilePrint_Action(), false);
-        QVERIFY(bPrintWinOpen);
+        QVERIFY(info::bPrintWinOpen());
         QCOMPARE(m_pageSetups, 0);
         info::closeHint(info::Hint::Print);
 

@@ -87,7 +87,7 @@ private Q_SLOTS:
         info::HintWindow *hint = info::hintWindow(info::Hint::CurrentColor);
         QVERIFY(!hint->Canvas1()->backdrop());
         QTest::mouseClick(hint->PushButton1(), Qt::LeftButton);
-        QVERIFY(!bCurrColorWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen());
     }
 
     void picturesArriveLaterAndStay()

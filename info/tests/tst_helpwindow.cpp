@@ -147,7 +147,7 @@ private Q_SLOTS:
         // The same topic again: the same text.
         QTest::mouseClick(w->topic(index), Qt::LeftButton);
         QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(file)));
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
     }
 
     // Every text is read once per run: what the first request found stays.
@@ -285,20 +285,20 @@ private Q_SLOTS:
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
         QVERIFY(bar);
         QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
-        QVERIFY(bPrintWinOpen);
+        QVERIFY(info::bPrintWinOpen());
         QVERIFY(QTest::qWaitForWindowActive(info::hintWindow(info::Hint::Print)));
         // Back in the help window: the printing hint closes, the others are not its business.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
         QVERIFY(!info::hintWindow(info::Hint::Print));
-        QVERIFY(bDarkerWinOpen);
+        QVERIFY(info::bDarkerWinOpen());
         info::closeHint(info::Hint::Darker);
 
         // With printing on the help window has nothing to print and shows nothing.
         bPrintOK = true;
         QCOMPARE(w->_FilePrint_Action(), false);
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
     }
 
     void menusInFront()
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(info::wHelp::instance());
         // The help window in front closes the printing hint.
         QVERIFY(QTest::qWaitForWindowActive(info::wHelp::instance()));
-        QVERIFY(!bPrintWinOpen);
+        QVERIFY(!info::bPrintWinOpen());
     }
 
     // The texts that ship with the program: all eight, in UTF-8.

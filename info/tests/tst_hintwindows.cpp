@@ -19,11 +19,12 @@ Q_DECLARE_METATYPE(info::Hint)
 
 namespace {
 
-bool *flagOf(Hint hint)
+// Each hint's open flag, by name.
+bool flagOf(Hint hint)
 {
-    static bool *const flags[]
-        = { &bCurrColorWinOpen, &bDarkerWinOpen, &bLighterCWinOpen, &bPrintWinOpen };
-    return flags[int(hint)];
+    static bool (*const flags[])() = { &info::bCurrColorWinOpen, &info::bDarkerWinOpen,
+        &info::bLighterCWinOpen, &info::bPrintWinOpen };
+    return flags[int(hint)]();
 }
 
 int visibleWindowsNamed(const QString &name)
@@ -133,12 +134,12 @@ private Q_SLOTS:
         QFETCH(int, alignment);
         sLanguage = language;
 
-        QVERIFY(!*flagOf(hint));
+        QVERIFY(!flagOf(hint));
         info::showHint(hint);
         info::HintWindow *w = info::hintWindow(hint);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QVERIFY(*flagOf(hint));
+        QVERIFY(flagOf(hint));
         QCOMPARE(w->objectName(), name);
         QCOMPARE(w->size(), QSize(470, 120));
         QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QPointer<info::HintWindow> window = w;
         QVERIFY(accessible::press(w->PushButton1()));
         QTRY_VERIFY(!window || !window->isVisible());
-        QVERIFY(!*flagOf(hint));
+        QVERIFY(!flagOf(hint));
     }
 
     void speechOnlyInEnglishWithSoundOn_data()
@@ -281,7 +282,7 @@ private Q_SLOTS:
             QTest::keyClick(w, Qt::Key_Return);
         else
             QTest::mouseClick(w->PushButton1(), Qt::LeftButton);
-        QVERIFY(!bLighterCWinOpen);
+        QVERIFY(!info::bLighterCWinOpen());
         QVERIFY(!info::hintWindow(Hint::Lighter));
         QTRY_VERIFY(w.isNull());
         // The keyboard goes back to the window the hint came from.
@@ -320,7 +321,7 @@ private Q_SLOTS:
                 { Hint::CurrentColor, Hint::Darker, Hint::Lighter, Hint::Print });
         for (Hint hint : kAll) {
             const bool stays = left.contains(hint);
-            QCOMPARE(*flagOf(hint), stays);
+            QCOMPARE(flagOf(hint), stays);
             QCOMPARE(info::hintWindow(hint) != nullptr, stays);
         }
     }
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w));
         // The hint has been active: the next return closes it.
         info::closeHintsOnReturn({ Hint::CurrentColor });
-        QVERIFY(!bCurrColorWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen());
 
         // Same, but the opener's activation overtakes the hint's own.
         other.activateWindow();
@@ -352,17 +353,17 @@ private Q_SLOTS:
         info::showHint(Hint::CurrentColor, &opener);
         w = info::hintWindow(Hint::CurrentColor);
         info::closeHintsOnReturn({ Hint::CurrentColor }); // the click's own activation
-        QVERIFY(bCurrColorWinOpen);
+        QVERIFY(info::bCurrColorWinOpen());
         QVERIFY(info::hintWindow(Hint::CurrentColor) == w);
         info::closeHintsOnReturn({ Hint::CurrentColor }); // the child comes back
-        QVERIFY(!bCurrColorWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen());
 
         // From an active opener there is no activation to wait for.
         opener.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&opener));
         info::showHint(Hint::CurrentColor, &opener);
         info::closeHintsOnReturn({ Hint::CurrentColor });
-        QVERIFY(!bCurrColorWinOpen);
+        QVERIFY(!info::bCurrColorWinOpen());
     }
 };
 

@@ -347,6 +347,32 @@ private Q_SLOTS:
         QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n1"));
     }
 
+    // Closing on a new language: the colouring window's texts follow first, then its menus, and
+    // only then is the file written.
+    void closingRefreshesThePageBeforeTheMenusBeforeTheFile()
+    {
+        const auto coloring = openColoringWindow();
+        auto *bar = qobject_cast<MenuBar *>(coloring->menuWidget());
+        QVERIFY(bar);
+        wPreferences *w = openPreferences();
+        QVERIFY(w);
+        QTest::mouseClick(w->rbSpanish(), Qt::LeftButton, {}, QPoint(8, 10));
+        // What the page and the file hold as the menus change.
+        QStringList seen;
+        QAction *fileMenu = bar->item(QStringLiteral("FileMenu"));
+        QObject listener;
+        connect(fileMenu, &QAction::changed, &listener, [&] {
+            if (seen.isEmpty() && fileMenu->text() == QStringLiteral("Arhivo"))
+                seen = QStringList { coloring->stPage()->text(), coloring->stCaption()->text(),
+                    QString::fromLatin1(readBytes(userFile())) };
+        });
+        closePreferences();
+        QCOMPARE(seen,
+            (QStringList { QStringLiteral("Página 1 de 100"), captions::text(1, Language::Spanish),
+                QStringLiteral("<missing>") }));
+        QCOMPARE(readBytes(userFile()), QByteArray("1\n0\n1"));
+    }
+
     // What assistive technology reads follows the language: the Preferences window's own
     // controls as soon as a language is chosen, the colouring window's when the window closes.
     void accessibleNamesFollowTheLanguage_data()

@@ -287,9 +287,9 @@ private Q_SLOTS:
 
         playPageTurnSound(PageTurn::Random, 40, 12);
         QVERIFY(sndRandom->isPlaying());
+        // Switching sound off is all it takes, whoever does it.
         if (switchSoundOff) {
             bSoundOn = false;
-            cancelWaitingPageTurnSound();
         } else {
             playPageTurnSound(PageTurn::Next, 12, 13);
         }

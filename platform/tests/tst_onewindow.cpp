@@ -1,0 +1,65 @@
+// One window of a kind at a time: asking again brings back the open one; one that has closed or
+// gone is never handed out again.
+#include "onewindow.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+class TestOneWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void askingAgainBringsBackTheOpenOne()
+    {
+        platform::OneAtATime<QWidget> one;
+        int made = 0;
+        auto make = [&made] {
+            ++made;
+            return new QWidget;
+        };
+        QCOMPARE(one.instance(), nullptr);
+        const std::unique_ptr<QWidget> first(one.show(make));
+        QVERIFY(first->isVisible());
+        QCOMPARE(one.show(make), first.get());
+        QCOMPARE(one.open(make), first.get());
+        QCOMPARE(made, 1);
+        QCOMPARE(one.instance(), first.get());
+    }
+
+    void aWindowThatGoesIsForgotten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("forgotten");
+        QTest::newRow("closed, deleted later") << "released" << true;
+        QTest::newRow("destroyed") << "destroyed" << true;
+        QTest::newRow("another window closed") << "another released" << false;
+    }
+    void aWindowThatGoesIsForgotten()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, forgotten);
+        platform::OneAtATime<QWidget> one;
+        QPointer<QWidget> held = new QWidget;
+        one.hold(held);
+        QWidget other;
+        if (how == QLatin1String("released"))
+            one.release(held);
+        else if (how == QLatin1String("destroyed"))
+            delete held.data();
+        else
+            one.release(&other);
+        QCOMPARE(one.instance() == nullptr, forgotten);
+        // The next request makes a new window when the old one is forgotten.
+        QWidget *next = one.open([] { return new QWidget; });
+        QCOMPARE(next != held.data(), forgotten);
+        delete next;
+        delete held.data();
+        QCOMPARE(one.instance(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestOneWindow)
+#include "tst_onewindow.moc"
