@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -61,8 +62,10 @@ void apply(QWidget *w, qreal scale)
     if (w->isWindow())
         w->setProperty(kScale, scale);
     if (const QVariant px = w->property(kDesignPixelSize); px.isValid()) {
+        // Whole pixels, rounded down: a text never grows faster than the control that holds it,
+        // which is scaled edge by edge, so a line that fits the design fits at every scale.
         QFont font = w->font();
-        font.setPixelSize(std::max(1, qRound(px.toInt() * scale)));
+        font.setPixelSize(std::max(1, int(std::floor(px.toInt() * scale + 1e-9))));
         w->setFont(font);
     } else if (const QVariant pt = w->property(kDesignPointSize); pt.isValid()) {
         QFont font = w->font();

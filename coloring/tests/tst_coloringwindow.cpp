@@ -143,7 +143,12 @@ private Q_SLOTS:
         for (int page = 1; page <= pages::kPageCount; ++page)
             if (!layoutchecks::overflow(w->stCaption(), captions::text(page, shown)).isEmpty())
                 cut << page;
-        QCOMPARE(cut, cutCaptions);
+        // Scaled, a font rounds down to whole pixels: a caption the design cuts may then fit,
+        // but none it shows whole is cut.
+        if (scale == 1)
+            QCOMPARE(cut, cutCaptions);
+        for (int page : cut)
+            QVERIFY2(cutCaptions.contains(page), qPrintable(QString::number(page)));
     }
 
     void windowAndTexts()
@@ -340,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(scale < 1);
         QVERIFY(available.contains(w->frameGeometry()));
         QCOMPARE(w->content()->size(), QSize(qRound(895 * scale), qRound(685 * scale)));
-        QCOMPARE(w->stPage()->font().pixelSize(), qRound(18 * scale));
+        QCOMPARE(w->stPage()->font().pixelSize(), int(18 * scale));
         QCOMPARE(w->minimumSize(), w->maximumSize());
     }
 

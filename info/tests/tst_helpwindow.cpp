@@ -114,12 +114,11 @@ private Q_SLOTS:
             QVERIFY(topic->font().underline());
             QCOMPARE(topic->cursor().shape(), Qt::PointingHandCursor);
         }
-        // The topics fit their labels at each scale the window is shown at. The address is cut to
-        // the label's width at the design's size only: at another its font, rounded to whole
-        // pixels, may make it a few pixels wider than the label (0.82 and 3.06 do, by 4 pixels).
+        // The topics fit their labels at each scale the window is shown at, and so does the
+        // address, cut to the label's width at the design's size.
         QCOMPARE(layoutchecks::overflow(w->StaticText1()), QString());
-        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->topic(0), w->topic(1), w->topic(2),
-                     w->topic(3), w->topic(4), w->topic(5), w->topic(6) }),
+        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->StaticText1(), w->topic(0), w->topic(1),
+                     w->topic(2), w->topic(3), w->topic(4), w->topic(5), w->topic(6) }),
             QStringList());
         QCOMPARE(w->StaticText1()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(0)));

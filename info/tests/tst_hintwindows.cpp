@@ -154,13 +154,9 @@ private Q_SLOTS:
         QCOMPARE(layoutchecks::unplaced(w, places), QStringList());
         QCOMPARE(layoutchecks::outside(w, places), QStringList());
         QCOMPARE(layoutchecks::overlapping(w, places), QStringList());
-        // The whole sentence fits its label, and OK its button, at every scale; but the Spanish
-        // circle's, one line in the design, wraps at 0.82 and 3.06, where its font rounded to whole
-        // pixels is wider than the label, and its second line is cut off.
-        const QStringList cut = hint == Hint::CurrentColor && language == QLatin1String("Spanish")
-            ? QStringList { "0.82 StaticText1", "3.06 StaticText1" }
-            : QStringList();
-        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->StaticText1(), w->PushButton1() }), cut);
+        // The whole sentence fits its label, and OK its button, at every scale.
+        QCOMPARE(layoutchecks::overflowsAtEachScale({ w->StaticText1(), w->PushButton1() }),
+            QStringList());
     }
 
     // Frameless and untitled: the window is known by its sentence, in the window's language.

@@ -173,7 +173,8 @@ private Q_SLOTS:
         for (const qreal scale : { 0.82, 1.53, 1.0 }) {
             platform::setWindowScale(scale);
             QCOMPARE(window.size(), QSize(qRound(300 * scale), qRound(200 * scale)));
-            QCOMPARE(label->font().pixelSize(), qRound(18 * scale));
+            // Rounded down: the text never outgrows its label.
+            QCOMPARE(label->font().pixelSize(), int(18 * scale));
             QCOMPARE(label->geometry().right() + 1, border->geometry().left());
             QCOMPARE(platform::scaleOf(label), scale);
         }
