@@ -366,7 +366,13 @@ void wColoringPages::setSelectedColor(QRgb rgb)
 {
     cSelectedColor = rgb;
     m_currentColor->setFillColor(QColor::fromRgb(rgb));
-    updateAccessibleNames();
+    describeSelectedColor();
+}
+
+void wColoringPages::describeSelectedColor()
+{
+    m_currentColor->setAccessibleDescription(
+        palette::colourName(languageOf(sLanguage), cSelectedColor));
 }
 
 void wColoringPages::Rectangle_MouseUp(int swatch)
@@ -506,7 +512,6 @@ void wColoringPages::mSetCaption()
         = { &wColoringPages::mSetCaptionEnglish, &wColoringPages::mSetCaptionSpanish,
               &wColoringPages::mSetCaptionFrench };
     (this->*kSetters[column(languageOf(sLanguage))])();
-    updateAccessibleNames();
 }
 
 void wColoringPages::mSetPageTexts()
@@ -524,7 +529,7 @@ void wColoringPages::updateAccessibleNames()
         m_rectangles[std::size_t(i)]->setAccessibleName(palette::swatchName(language, i + 1));
     // A name that changes tells assistive technology: a page turn is heard as the new picture.
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
-    m_currentColor->setAccessibleDescription(palette::colourName(language, cSelectedColor));
+    describeSelectedColor();
     const std::pair<QWidget *, pagetexts::Control> named[] = {
         { m_currentColor, pagetexts::Control::CurrentColor },
         { m_darker, pagetexts::Control::Darker },

@@ -103,7 +103,8 @@ public:
     void mSetCaptionFrench();
     // The caption of the current page in the language sLanguage names.
     void mSetCaption();
-    // The page label and the random button's caption for the current page in sLanguage.
+    // The page label and the random button's caption for the current page in sLanguage, and
+    // the names assistive technology reads (the picture's includes the page's caption).
     void mSetPageTexts();
 
     // The page buttons; each reports a damaged page with its own code.
@@ -121,8 +122,10 @@ private:
     void createControls();
     void setSelectedColor(QRgb colour);
     // What assistive technology names the controls by, in sLanguage, for the current page and
-    // colour.
+    // colour: on every change of page or language.
     void updateAccessibleNames();
+    // Only the circle's description follows a new colour: a key or swatch renames nothing else.
+    void describeSelectedColor();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
     // The scale the placement asks for on the window's screen.
