@@ -99,6 +99,7 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
             return;
         mSetPageTexts();
         mSetCaption();
+        updateAccessibleNames();
     });
     // A failed opening has asked to quit: the window is never shown.
     if (!Event_Open())
@@ -119,7 +120,9 @@ wColoringPages *wColoringPages::instance() { return g_window.instance(); }
 
 qreal wColoringPages::placementScale() const
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = platform::screenOf(this);
+    if (!screen)
+        return 1;
     switch (m_placement) {
     case Placement::FitScreen: {
         // Before the window manager has framed the window its frame is unknown: room for a
@@ -282,6 +285,7 @@ bool wColoringPages::Event_Open()
 
     cClickedColor = kBlack;
     setSelectedColor(kWhite);
+    updateAccessibleNames();
 
     if (!mLoadPicture())
         return false;
@@ -519,7 +523,8 @@ void wColoringPages::mSetPageTexts()
     const Language language = languageOf(sLanguage);
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
     m_random->setText(pagetexts::randomButton(language));
-    updateAccessibleNames();
+    // A name that changes tells assistive technology: a page turn is heard as the new picture.
+    m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
 }
 
 void wColoringPages::updateAccessibleNames()
@@ -527,7 +532,6 @@ void wColoringPages::updateAccessibleNames()
     const Language language = languageOf(sLanguage);
     for (int i = 0; i < palette::kSwatchCount; ++i)
         m_rectangles[std::size_t(i)]->setAccessibleName(palette::swatchName(language, i + 1));
-    // A name that changes tells assistive technology: a page turn is heard as the new picture.
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
     describeSelectedColor();
     const std::pair<QWidget *, pagetexts::Control> named[] = {

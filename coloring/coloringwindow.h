@@ -103,8 +103,8 @@ public:
     void mSetCaptionFrench();
     // The caption of the current page in the language sLanguage names.
     void mSetCaption();
-    // The page label and the random button's caption for the current page in sLanguage, and
-    // the names assistive technology reads (the picture's includes the page's caption).
+    // The page label, the random button's caption and the picture's accessible name (the page
+    // and its caption) for the current page in sLanguage.
     void mSetPageTexts();
 
     // The page buttons; each reports a damaged page with its own code.
@@ -122,7 +122,7 @@ private:
     void createControls();
     void setSelectedColor(QRgb colour);
     // What assistive technology names the controls by, in sLanguage, for the current page and
-    // colour: on every change of page or language.
+    // colour: at the opening and when the language changes. A page turn renames only the picture.
     void updateAccessibleNames();
     // Only the circle's description follows a new colour: a key or swatch renames nothing else.
     void describeSelectedColor();

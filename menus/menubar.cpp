@@ -35,7 +35,7 @@ struct Entry
     std::array<const char *, kLanguages.size()> texts; // in the order of Language
 };
 
-// In menu order. The language columns are the ones mMenusLanguageUpdate puts in.
+// In menu order. The language columns are the ones showLanguage puts in.
 const std::array<Entry, 7> kEntries = { {
     { "FileMenu", nullptr, Kind::Menu, "&File", "", QAction::NoRole, EnabledBy::Platform,
         { "File", "Arhivo", "Fichier" } },

@@ -4,7 +4,7 @@
 
 #include "system.h"
 
-#include <QObject>
+#include <QPointer>
 
 namespace platform {
 
@@ -12,7 +12,7 @@ template <class T> class OneAtATime
 {
 public:
     // The open window, or nullptr.
-    T *instance() const { return m_window; }
+    T *instance() const { return m_window.data(); }
 
     // The open window; when there is none, `make` makes it and runs its opening first.
     template <class Make> T *open(Make make)
@@ -32,11 +32,7 @@ public:
 
     // `window` is the open one from now on (a window that registers itself while it is made);
     // it is forgotten when it is destroyed.
-    void hold(T *window)
-    {
-        m_window = window;
-        QObject::connect(window, &QObject::destroyed, [this, window] { release(window); });
-    }
+    void hold(T *window) { m_window = window; }
 
     // `window` has closed: the next request makes a new one, though this one is deleted a little
     // later.
@@ -47,7 +43,7 @@ public:
     }
 
 private:
-    T *m_window = nullptr;
+    QPointer<T> m_window; // empties itself when the window is destroyed
 };
 
 } // namespace platform

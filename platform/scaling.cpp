@@ -113,6 +113,10 @@ qreal windowScale() { return g_scale; }
 
 void setWindowScale(qreal scale)
 {
+    // Every window already stands at the program's scale: placing the book again once its frame
+    // is known mostly finds the scale it has.
+    if (scale == g_scale)
+        return;
     g_scale = scale;
     g_windows.removeAll(nullptr);
     for (const QPointer<QWidget> &window : std::as_const(g_windows))

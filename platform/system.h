@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+class QScreen;
 class QWidget;
 
 namespace platform {
@@ -47,6 +48,9 @@ std::optional<int> systemVersion();
 
 // Maps the design fonts onto fonts the system has ("Geneva" onto DejaVu Sans).
 void installFontSubstitutions();
+
+// The screen a window is on, or the primary one before it is placed; nullptr without a screen.
+QScreen *screenOf(const QWidget *window);
 
 // Places a top-level window in the centre of the screen it is on.
 void centreOnScreen(QWidget *window);

@@ -1,7 +1,9 @@
 // Program-wide settings, shared by every window on the GUI thread. Each value is read and written
-// by its own name, and a write that changes it is announced through settings(): whoever shows a
-// value listens for it, so whoever writes it names no window. A write that leaves a value as it
-// was announces nothing. All start zeroed; App::Event_Open sets the start values.
+// by its own name, and a write that changes it is announced through settings(), so that whoever
+// writes it names no window: the effects hear sound switched off. A language chosen in the
+// Preferences window is committed when that window closes, and the colouring window and the menus
+// follow it then. The other windows read the values when they open. A write that leaves a value
+// as it was announces nothing. All start zeroed; App::Event_Open sets the start values.
 #pragma once
 
 #include "sound.h"
