@@ -115,6 +115,12 @@ void Mixer::mixVoices(float *out, std::size_t frames)
                 ++i;
             continue;
         }
+        // Still being decoded (an abandoned start-up may finish it after a new one has opened
+        // the device): the voice waits, and its samples are not touched meanwhile.
+        if (v.pcm->pending()) {
+            ++i;
+            continue;
+        }
         const float gain = v.state->gain.load(std::memory_order_relaxed);
         const std::size_t total = v.pcm->frames();
         const std::size_t offset = std::exchange(v.startOffset, 0);

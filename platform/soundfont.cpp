@@ -59,9 +59,11 @@ std::unique_ptr<SoundFont> SoundFont::load(const QString &path)
 
 std::unique_ptr<SoundFont> SoundFont::loadInstalled()
 {
+    // One that is there but cannot be read (its permissions, a damaged file) gives way to the next.
     for (const QString &path : soundFontFiles())
         if (QFileInfo(path).isFile())
-            return load(path);
+            if (std::unique_ptr<SoundFont> soundFont = load(path))
+                return soundFont;
     return nullptr;
 }
 

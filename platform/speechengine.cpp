@@ -167,8 +167,9 @@ void read(Espeak &e, SpeechEngine::Shared &shared, SpeechSink &sink, const Job &
 {
     if (!e.initialised)
         initialise(e);
-    if (e.unavailable || job.text.empty()
-        || !(useVoice(e, job.voice) || useVoice(e, kDefaultVoice)))
+    // The voice first: the warm-up, with no text, is there to load it.
+    if (e.unavailable || !(useVoice(e, job.voice) || useVoice(e, kDefaultVoice))
+        || job.text.empty())
         return;
     {
         const espeak_VOICE *current = audiolibs::espeak()->espeak_GetCurrentVoice();

@@ -62,12 +62,12 @@ void SpeechSink::mixInto(float *out, std::size_t frames, float gain)
         // Frames past the cut were read already when a block raced the cut: nothing is left of
         // the older utterance to fade.
         if (const std::size_t cutAt = m_cutAt.load(std::memory_order_relaxed); cutAt > read) {
-            std::size_t keep = std::min(kFadeFrames, cutAt - read);
-            if (m_skipping) // cut again while fading: the fade only gets shorter
-                keep = std::min(
-                    keep, m_fadeFrom + m_fadeFrames - std::min(read, m_fadeFrom + m_fadeFrames));
-            m_fadeFrom = read;
-            m_fadeFrames = keep;
+            // Cut again while fading: the fade goes on as it was, and then skips past the newer
+            // cut. Starting it afresh would raise the gain back to full: a click.
+            if (!m_skipping) {
+                m_fadeFrom = read;
+                m_fadeFrames = std::min(kFadeFrames, cutAt - read);
+            }
             m_skipTo = cutAt;
             m_skipping = true;
         }

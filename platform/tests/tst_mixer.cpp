@@ -332,6 +332,36 @@ private Q_SLOTS:
         QVERIFY(!sink.sounding());
     }
 
+    // A caption clicked again while the last cut still fades: the fade goes on falling, then
+    // the newest utterance follows; the one in between is never heard.
+    void aSecondCutKeepsTheFadeFalling()
+    {
+        SpeechSink sink;
+        sink.open();
+        sink.begin(1);
+        const std::vector<float> ones(1000, 1.0f);
+        QCOMPARE(sink.write(1, ones.data(), 1000), std::size_t(1000));
+        std::vector<float> out(2 * 2000, 0.0f);
+        sink.mixInto(out.data(), 100, 1.0f);
+        sink.begin(2);
+        const std::vector<float> halves(300, 0.5f);
+        QCOMPARE(sink.write(2, halves.data(), 300), std::size_t(300));
+        const std::size_t fade = SpeechSink::kFadeFrames;
+        const std::size_t before = fade / 2;
+        std::fill(out.begin(), out.end(), 0.0f);
+        sink.mixInto(out.data(), before, 1.0f);
+        sink.begin(3);
+        const std::vector<float> quarter(100, 0.25f);
+        QCOMPARE(sink.write(3, quarter.data(), 100), std::size_t(100));
+        sink.mixInto(out.data() + before * 2, 2000 - before, 1.0f);
+        for (std::size_t f = 1; f < fade; ++f)
+            QVERIFY2(out[f * 2] < out[f * 2 - 2], qPrintable(QString::number(f)));
+        QVERIFY(out[(fade - 1) * 2] < 0.01f);
+        QCOMPARE(out[fade * 2], 0.25f);
+        QCOMPARE(out[(fade + 99) * 2], 0.25f);
+        QCOMPARE(out[(fade + 100) * 2], 0.0f);
+    }
+
     void theSpeechSinkHoldsAFewSecondsAtMost()
     {
         SpeechSink sink;
