@@ -35,11 +35,14 @@ std::atomic<int> g_audioThreadAllocations { 0 };
 std::atomic<int> g_audioThreadReleases { 0 };
 std::atomic<int> g_synthesiserAllocations { 0 };
 std::atomic<int> g_synthesiserReleases { 0 };
+// Every allocation on any thread: that the hooks are there at all.
+std::atomic<int> g_allocationsSeen { 0 };
 // The sizes of the first few, to tell what made them.
 std::array<std::atomic<std::size_t>, 16> g_allocationSizes;
 
 void onAllocation(const volatile void *, std::size_t size)
 {
+    ++g_allocationsSeen;
     if (!platform::audio::detail::onAudioThread())
         return;
     if (platform::audio::detail::inNoteSynthesiser()) {
@@ -213,6 +216,11 @@ private Q_SLOTS:
         QVERIFY(listen::waitForFrames(capture, 1));
         g_audioThreadAllocations = g_audioThreadReleases = 0;
         g_synthesiserAllocations = g_synthesiserReleases = 0;
+        // Zero below means nothing was allocated, not that nothing was watched.
+        const int seen = g_allocationsSeen;
+        int *volatile probe = new int(seen);
+        delete probe;
+        QVERIFY(g_allocationsSeen > seen);
         {
             // Let go while playing, so that the mixer holds the last references when they end;
             // one of them chained to another.
@@ -380,7 +388,8 @@ int main(int argc, char **argv)
     // No such driver: SDL fails to start audio, as on a machine without a sound card.
     qputenv("SDL_AUDIODRIVER", "none-such");
     QCoreApplication app(argc, argv);
-    __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+    if (!__sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease))
+        qFatal("The sanitizer took no allocation hooks: the audio thread could not be watched");
     TestAudio test;
     return QTest::qExec(&test, argc, argv);
 }

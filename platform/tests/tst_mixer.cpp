@@ -427,7 +427,10 @@ private Q_SLOTS:
         std::vector<float> once;
         engine.speak(caption, "en-us");
         QVERIFY(renderSpeech(mixer, engine, once));
-        const std::size_t alone = lastAudible(once, 0.01f) - listen::firstAudible(once, 0.01f);
+        const std::size_t heard = listen::firstAudible(once, 0.01f);
+        QVERIFY(heard != std::size_t(-1));
+        const std::size_t alone = lastAudible(once, 0.01f) - heard;
+        QVERIFY(alone > 0);
 
         std::vector<float> s;
         std::size_t restarted = 0;
@@ -442,6 +445,7 @@ private Q_SLOTS:
         }));
         QVERIFY(restarted > 0);
         // The reading runs its whole length again after the second click, not just its rest.
+        QVERIFY(lastAudible(s, 0.01f) > restarted);
         const std::size_t afterRestart = lastAudible(s, 0.01f) - restarted;
         QVERIFY2(afterRestart > alone * 9 / 10,
             qPrintable(QStringLiteral("%1 frames after the restart, %2 alone")
