@@ -21,7 +21,11 @@ hint_count() { [[ $(hints | wc -l) == "$1" ]]; }
 expect() { poll 10 hint_count "$1" || fail "$2: $(hints | wc -l) hint windows"; }
 # One hint window, and not the window given.
 another_hint() { hint_count 1 && [[ $(hints) != "$1" ]]; }
-active_hint() { [[ $(hints) == "$(xdotool getwindowfocus 2>/dev/null || true)" ]]; }
+active_hint() {
+    local hint
+    hint=$(hints)
+    [[ -n $hint && $hint == "$(xdotool getwindowfocus 2>/dev/null || true)" ]]
+}
 expect_active_hint() { poll 10 active_hint || fail "$1: the hint window is not active"; }
 # The keyboard goes to WINDOW. evilwm leaves the focus at PointerRoot, where it follows the pointer
 # (over WINDOW here).

@@ -135,8 +135,12 @@ interrupted_starts() {
         pid=""
         case $signal:$status in
         TERM:0 | KILL:137 | TERM+KILL:0 | TERM+KILL:137) ;;
-        # Before its handler is in place the signal ends the program as it ends any other.
-        TERM:143) early=$((early + 1)) ;;
+        # Before its handler is in place the signal ends the program as it ends any other; every
+        # other moment comes after a window has shown, long after the handler is there.
+        TERM:143)
+            if [[ $scenario == start-up ]]; then early=$((early + 1))
+            else fault "SIGTERM ended the program without its handler"; fi
+            ;;
         *) fault "exit status $status" ;;
         esac
         if grep -qE 'Sanitizer|runtime error|terminate called|Fatal|ASSERT' "$E2E_WORK/stderr"; then

@@ -142,16 +142,22 @@ private Q_SLOTS:
         QFETCH(int, drawsUsed);
         std::deque<int> left(draws.begin(), draws.end());
         int used = 0;
+        bool overran = false;
         const int got = navigation::random(page, [&](int lo, int hi) {
             [&] {
                 QCOMPARE(lo, 1);
                 QCOMPARE(hi, 100);
             }();
             ++used;
+            if (left.empty()) { // drew more often than the row allows: any other page ends it
+                overran = true;
+                return page % 100 + 1;
+            }
             const int next = left.front();
             left.pop_front();
             return next;
         });
+        QVERIFY(!overran);
         QCOMPARE(got, landed);
         QCOMPARE(used, drawsUsed);
     }

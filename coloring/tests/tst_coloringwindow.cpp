@@ -295,18 +295,20 @@ private Q_SLOTS:
     void clicksLandOnThePagePixelAtAnyScale_data()
     {
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("netbook, 0.82") << 0.82;
-        QTest::newRow("full screen, 1.53") << 1.53;
-        QTest::newRow("2") << 2.0;
+        QTest::addColumn<QRect>("canvas"); // where the page stands in the window's content
+        QTest::newRow("netbook, 0.82") << 0.82 << QRect(10, 8, 656, 492);
+        QTest::newRow("full screen, 1.53") << 1.53 << QRect(18, 15, 1224, 918);
+        QTest::newRow("2") << 2.0 << QRect(24, 20, 1600, 1200);
     }
     void clicksLandOnThePagePixelAtAnyScale()
     {
         QFETCH(qreal, scale);
+        QFETCH(QRect, canvas);
         const auto w = open();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         platform::setWindowScale(scale);
         QCOMPARE(w->content()->size(), QSize(qRound(895 * scale), qRound(685 * scale)));
-        QCOMPARE(w->Canvas1()->geometry(), platform::scaled(QRect(12, 10, 800, 600), scale));
+        QCOMPARE(w->Canvas1()->geometry(), canvas);
         // The screen pixel that shows a page pixel: its centre lies inside that pixel.
         const auto shownAt = [scale](QPoint page) {
             return QPoint(qFloor((page.x() + 0.5) * scale), qFloor((page.y() + 0.5) * scale));

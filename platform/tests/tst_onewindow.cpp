@@ -53,9 +53,15 @@ private Q_SLOTS:
             one.release(&other);
         QCOMPARE(one.instance() == nullptr, forgotten);
         // The next request makes a new window when the old one is forgotten.
-        QWidget *next = one.open([] { return new QWidget; });
-        QCOMPARE(next != held.data(), forgotten);
-        delete next;
+        int made = 0;
+        QWidget *next = one.open([&made] {
+            ++made;
+            return new QWidget;
+        });
+        QCOMPARE(made, forgotten ? 1 : 0);
+        QCOMPARE(next == held.data(), !forgotten);
+        if (made)
+            delete next;
         delete held.data();
         QCOMPARE(one.instance(), nullptr);
     }

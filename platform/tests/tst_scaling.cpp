@@ -99,14 +99,17 @@ private Q_SLOTS:
     void drawnWhereReported_data()
     {
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("2") << 2.0;
-        QTest::newRow("3") << 3.0;
-        QTest::newRow("0.8") << 0.8;
-        QTest::newRow("1.53") << 1.53;
+        // Where the canvas at (5, 7, 40, 30) stands: each edge scaled and rounded on its own.
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("2") << 2.0 << QRect(10, 14, 80, 60);
+        QTest::newRow("3") << 3.0 << QRect(15, 21, 120, 90);
+        QTest::newRow("0.8") << 0.8 << QRect(4, 6, 32, 24);
+        QTest::newRow("1.53") << 1.53 << QRect(8, 11, 61, 46);
     }
     void drawnWhereReported()
     {
         QFETCH(qreal, scale);
+        QFETCH(QRect, placed);
         // Columns of 1 to 4 pixels, each its own colour: the narrow ones show any slip.
         QImage picture(40, 30, QImage::Format_RGB32);
         for (int x = 0; x < picture.width(); ++x)
@@ -119,7 +122,7 @@ private Q_SLOTS:
         window.setFixedSize(60, 50);
         platform::scaleWindow(&window);
         platform::setWindowScale(scale);
-        QCOMPARE(canvas->geometry(), platform::scaled(QRect(5, 7, 40, 30), scale));
+        QCOMPARE(canvas->geometry(), placed);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -330,6 +330,9 @@ private Q_SLOTS:
                 { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                     QStringLiteral("--clear-groups"), QStringLiteral("--"), helper,
                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("French") });
+            if (!nobody.waitForStarted())
+                QSKIP("Running as root, which writes any file whatever its mode, and setpriv, "
+                      "which would write as the user nobody instead, is not installed");
             QVERIFY(nobody.waitForFinished(60000));
             const QByteArray errors = nobody.readAllStandardError();
             if (nobody.exitStatus() != QProcess::NormalExit
