@@ -28,9 +28,7 @@ bool Mixer::play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> t
     if (!voice.pcm || (!voice.pcm->pending() && voice.pcm->frames() == 0))
         return false;
     std::lock_guard guard(m_sendLock);
-    Voice finished;
-    while (m_finished.pop(finished))
-        finished = Voice();
+    freeFinishedLocked();
     if (m_incoming.full())
         return false;
     voice.state->sounding.fetch_add(1);
@@ -42,15 +40,18 @@ bool Mixer::play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> t
 void Mixer::midi(const MidiEvent &event)
 {
     std::lock_guard guard(m_sendLock);
-    if (hasSynth()) {
-        MidiEvent copy = event;
-        m_events.push(std::move(copy)); // a full queue drops the event
-    }
+    if (hasSynth())
+        m_events.push(MidiEvent(event)); // a full queue drops the event
 }
 
 void Mixer::releaseFinished()
 {
     std::lock_guard guard(m_sendLock);
+    freeFinishedLocked();
+}
+
+void Mixer::freeFinishedLocked()
+{
     Voice finished;
     while (m_finished.pop(finished))
         finished = Voice();
@@ -72,8 +73,7 @@ void Mixer::clear()
         m_voices[i] = Voice();
     }
     m_voiceCount = 0;
-    while (m_finished.pop(voice))
-        voice = Voice();
+    freeFinishedLocked();
     MidiEvent event;
     while (m_events.pop(event)) { }
 }

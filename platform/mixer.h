@@ -37,7 +37,7 @@ public:
     bool play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> then = {});
     // Ignored without a synthesiser: notes are silent then.
     void midi(const MidiEvent &event);
-    // What ended voices held, freed here rather than on the thread rendering. play() calls it too.
+    // What ended voices held, freed here rather than on the thread rendering; play() frees it too.
     void releaseFinished();
     SpeechSink &speech() { return m_speech; }
     // The synthesiser the MIDI events play on, or none; it stays the caller's. Attaching may
@@ -51,6 +51,8 @@ public:
     void render(float *out, std::size_t frames);
 
 private:
+    // The same, with m_sendLock held.
+    void freeFinishedLocked();
     struct Voice
     {
         std::shared_ptr<const Pcm> pcm;

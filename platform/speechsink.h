@@ -3,6 +3,8 @@
 // cuts the one queued with a short fade, and writing for an older one is refused.
 #pragma once
 
+#include "audio.h"
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -15,9 +17,9 @@ class SpeechSink
 public:
     // Speech is synthesised at most this far ahead of what has been played: a long text waits in
     // the synthesiser, not in memory.
-    static constexpr std::size_t kAheadFrames = 48000 * 4;
+    static constexpr std::size_t kAheadFrames = kRate * 4;
     // A cut utterance fades out over 8 ms instead of clicking.
-    static constexpr std::size_t kFadeFrames = 48000 * 8 / 1000;
+    static constexpr std::size_t kFadeFrames = kRate * 8 / 1000;
     static constexpr std::size_t kRefused = std::size_t(-1);
 
     SpeechSink();
