@@ -3,6 +3,7 @@
 #include "coloringwindow.h"
 #include "floodfill.h"
 #include "mglobals.h"
+#include "pageareas.h"
 #include "pagelibrary.h"
 #include "system.h"
 
@@ -177,6 +178,29 @@ int main(int argc, char **argv)
             }
         }
     }
+
+    // A keyboard user's areas are found when the picture first takes the focus on a page, so
+    // that a page turn never pays for them: the page with the most is the worst case.
+    std::printf("Areas for the keyboard\n");
+    QImage mostAreasPage;
+    int mostAreas = 0, mostAreasNumber = 0;
+    for (int n = 1; n <= pages::kPageCount; ++n)
+        if (const pages::PageImage *image = pages::library().picture(n)) {
+            const QImage p = pages::newWorkingPicture(image);
+            if (const int count = pageareas::Areas::find(p).count(); count > mostAreas) {
+                mostAreas = count;
+                mostAreasNumber = n;
+                mostAreasPage = p;
+            }
+        }
+    if (mostAreas) {
+        const double findNs
+            = bench::medianNs(101, [&] { (void)pageareas::Areas::find(mostAreasPage); });
+        std::printf(" page %d: %d areas\n", mostAreasNumber, mostAreas);
+        bench::report("finding the areas of the page with the most", findNs / 1e6, "ms");
+        bench::target("finding them / 5 ms", findNs / 5e6, 1.0);
+    }
+
     if (largest.pixels)
         benchFill(largestPage, largest, "largest area of any page");
     if (small.pixels)

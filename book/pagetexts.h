@@ -3,6 +3,7 @@
 
 #include "languages.h"
 
+#include <QRgb>
 #include <QString>
 
 namespace pagetexts {
@@ -15,6 +16,12 @@ QString randomButton(Language language);
 // they show.
 enum class Control { CurrentColor, Darker, Lighter, PreviousPage, NextPage };
 QString controlName(Language language, Control control);
+// The colour circle as assistive technology names it: what it is, then the colour it shows.
+QString currentColourName(Language language, QRgb colour);
+// An area of the picture chosen by keyboard: "Area 3 of 41, white".
+QString areaName(Language language, int area, int count, QRgb colour);
+// What the colouring window tells a screen reader when it opens: how to play without a mouse.
+QString keyboardHelp(Language language);
 // The picture as assistive technology names it: "Page 12: " and the page's caption.
 QString pictureName(Language language, int page);
 

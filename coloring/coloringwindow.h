@@ -4,13 +4,16 @@
 
 #include "controls.h"
 #include "languages.h"
+#include "pageareas.h"
 #include "pagechecks.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QMenuBar;
 
@@ -58,6 +61,16 @@ public:
     platform::Label *StaticText2() const { return m_lighter; }
     platform::BevelButton *BevelButton1() const { return m_random; }
     QWidget *content() const { return m_content; }
+
+    // Keyboard play. Until Tab or an arrow key is first pressed nothing has the focus, as a
+    // mouse user expects of this window; from then on the controls take it in focusOrder().
+    bool isKeyboardPlay() const { return m_keyboard; }
+    std::vector<QWidget *> focusOrder() const;
+    // The picture's areas as a keyboard user meets them, found when the picture first takes
+    // the focus on a page; the one chosen, or -1.
+    const pageareas::Areas &areas();
+    int selectedArea() const { return m_area; }
+    platform::FocusRing *focusRing() const { return m_ring; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
@@ -114,6 +127,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -128,6 +143,20 @@ private:
     void describeSelectedColor();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
+    // Keyboard play: a key that moves or presses, whichever control it reached.
+    bool keyboardKey(QKeyEvent *event);
+    void moveFocus(bool forward);
+    void focusControl(QWidget *control, bool forward);
+    void pressFocused();
+    void selectArea(int index);
+    void fillSelectedArea();
+    void focusChanged(QWidget *control, bool in);
+    // Tells a screen reader the result of what the focused control did.
+    void announce(const QString &text);
+    // The dashed edge of the chosen area, drawn over the picture and never into it.
+    void drawSelectedArea(QPainter &g) const;
+    QRect selectedAreaOnScreen() const;
+
     // The scale the placement asks for on the window's screen.
     qreal placementScale() const;
     // Shows the window at the placement's scale: full screen, or centred in the work area.
@@ -149,6 +178,15 @@ private:
     platform::Label *m_darker = nullptr;
     platform::Label *m_lighter = nullptr;
     platform::BevelButton *m_random = nullptr;
+
+    platform::FocusRing *m_ring = nullptr;
+    bool m_keyboard = false;
+    pageareas::Areas m_areas;
+    bool m_areasFound = false; // m_areas is the present picture's
+    int m_area = -1;
+    std::vector<QPoint> m_edge; // of the chosen area
+    QTimer m_edgeTimer; // moves the edge's dashes
+    int m_edgePhase = 0;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

@@ -5,10 +5,16 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QVariant>
 
 namespace platform {
 
 namespace {
+
+// The property that holds what a control announces, shown as its description meanwhile.
+constexpr char kAnnouncement[] = "vuxAnnouncement";
+
+QString announcement(const QWidget *control) { return control->property(kAnnouncement).toString(); }
 
 // Whether a window acts on the control's clicks; asked each time, as a window connects its
 // handlers after making the control.
@@ -31,16 +37,17 @@ public:
     {
     }
 
-    // A picture that does something when clicked is a button.
     QAccessible::Role role() const override
     {
         const QAccessible::Role own = QAccessibleWidget::role();
-        return own == QAccessible::Graphic && answersClicks(widget()) ? QAccessible::PushButton
-                                                                      : own;
+        // A picture or a text that does something when clicked is a button.
+        return answersClicks(widget()) ? QAccessible::PushButton : own;
     }
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description && !announcement(widget()).isEmpty())
+            return announcement(widget());
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             if (const auto *label = qobject_cast<const QLabel *>(widget()))
                 return label->text().trimmed();
@@ -68,8 +75,56 @@ private:
     bool pressable() const { return widget()->isEnabled() && answersClicks(widget()); }
 };
 
+// A page button as Qt's own push buttons are seen, with what it announces as its description.
+class ButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit ButtonInterface(BevelButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && !announcement(widget()).isEmpty())
+            return announcement(widget());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && widget()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+};
+
 QAccessibleInterface *controlInterface(const QString &, QObject *object)
 {
+    if (auto *button = qobject_cast<BevelButton *>(object))
+        return new ButtonInterface(button);
     // A click on the canvas acts where it lands, so no one place stands for it: the canvas is a
     // picture without a press.
     if (qobject_cast<Canvas *>(object) || qobject_cast<Shape *>(object))
@@ -88,6 +143,20 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void announce(QWidget *control, const QString &text)
+{
+    control->setProperty(kAnnouncement, text);
+    QAccessibleEvent event(control, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void clearAnnouncement(QWidget *control)
+{
+    if (announcement(control).isEmpty())
+        return;
+    announce(control, QString());
 }
 
 void clickMiddle(QWidget *control)

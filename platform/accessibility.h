@@ -3,6 +3,7 @@
 // bridge exports on Linux. Qt's own widgets need nothing of this.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace platform {
@@ -13,6 +14,14 @@ namespace platform {
 // The names come from QWidget::setAccessibleName, or a label's text. Safe to call repeatedly;
 // every control calls it as it is made.
 void installAccessibility();
+
+// Tells a screen reader `text` through `control`, which has the keyboard focus: screen readers
+// speak a change of the focused control's description, and are told nothing of other controls.
+// The text stays the control's description until clearAnnouncement, which the window calls when
+// the focus moves on, so that coming back to the control does not repeat a stale result.
+// Works for Canvas, Shape, Label and BevelButton.
+void announce(QWidget *control, const QString &text);
+void clearAnnouncement(QWidget *control);
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

@@ -181,8 +181,69 @@ void Label::leaveEvent(QEvent *event)
 BevelButton::BevelButton(QWidget *parent)
     : QPushButton(parent)
 {
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
+}
+
+FocusRing::FocusRing(QWidget *parent)
+    : QFocusFrame(parent)
+{
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+    hide();
+}
+
+int FocusRing::thickness() const { return std::max(3, scaled(3, scaleOf(parentWidget()))); }
+
+void FocusRing::follow(QWidget *control)
+{
+    if (m_control == control)
+        return;
+    if (m_control)
+        m_control->removeEventFilter(this);
+    m_control = control;
+    if (control)
+        control->installEventFilter(this);
+    setVisible(control != nullptr);
+    raise();
+    update();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == parentWidget() && type == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    else if (watched == m_control.data()
+        && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide))
+        update();
+    return QFocusFrame::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    if (!m_control || !m_control->isVisible())
+        return;
+    QPainter painter(this);
+    const int width = thickness();
+    // Black, white, black, each a third of the ring: on white the black shows, on black the
+    // white, and on any colour between, both.
+    const qreal half = width / 2.0;
+    const QRectF around = QRectF(m_control->geometry()).adjusted(-half, -half, half, half);
+    const auto *shape = qobject_cast<const Shape *>(m_control.data());
+    const bool oval = shape && shape->kind() == Shape::Oval;
+    if (oval)
+        painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto &[colour, penWidth] :
+        { std::pair { QColor(Qt::black), qreal(width) }, { QColor(Qt::white), width / 3.0 } }) {
+        painter.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        if (oval)
+            painter.drawEllipse(around);
+        else
+            painter.drawRect(around);
+    }
 }
 
 void setWindowColours(QWidget *window, QColor background)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFocusFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -42,6 +44,7 @@ class Shape : public QWidget
 public:
     enum Kind { Rectangle, Oval };
     Shape(Kind kind, QWidget *parent = nullptr);
+    Kind kind() const { return m_kind; }
     void setFillColor(QColor colour);
     QColor fillColor() const { return m_fill; }
     void setBorder(QColor colour, int width);
@@ -92,6 +95,29 @@ class BevelButton : public QPushButton
     Q_OBJECT
 public:
     explicit BevelButton(QWidget *parent = nullptr);
+};
+
+// The ring around whichever control has the keyboard focus: thick, black and white together so
+// that it shows on every colour, and outside the control so that it covers none of what the
+// control shows. It lies over all of `parent`, above its other children, and lets the mouse
+// through. A focus frame is what assistive technology already leaves out of a window's tree.
+class FocusRing : public QFocusFrame
+{
+    Q_OBJECT
+public:
+    explicit FocusRing(QWidget *parent);
+    // The control the ring goes round, a child of the ring's parent; nullptr for none.
+    void follow(QWidget *control);
+    QWidget *followed() const { return m_control; }
+    // The ring's width at the present scale: 3 pixels at the design's size.
+    int thickness() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_control;
 };
 
 // The colours a window's design gives, whatever the desktop's theme: black text on `background`,

@@ -25,8 +25,7 @@ LANGUAGES = {
     "English": {
         "page_label": r"Page (\d+) of 100",
         "picture": r"Page (\d+): (.+)",
-        "circle": "Current colour",
-        "start_colour": "White",
+        "circle": "Current colour: white",
         "previous": "Previous page",
         "next": "Next page",
         "random": "Random",
@@ -35,8 +34,7 @@ LANGUAGES = {
     "Spanish": {
         "page_label": r"Página (\d+) de 100",
         "picture": r"Página (\d+): (.+)",
-        "circle": "Color actual",
-        "start_colour": "Blanco",
+        "circle": "Color actual: blanco",
         "previous": "Página anterior",
         "next": "Página siguiente",
         "random": "Azar",
@@ -45,8 +43,7 @@ LANGUAGES = {
     "French": {
         "page_label": r"Page (\d+) de 100",
         "picture": r"Page (\d+) : (.+)",
-        "circle": "Couleur actuelle",
-        "start_colour": "Blanc",
+        "circle": "Couleur actuelle : blanc",
         "previous": "Page précédente",
         "next": "Page suivante",
         "random": "Aléatoire",
@@ -204,9 +201,8 @@ def main(pid, language, drawn=False):
     check(swatch_names[0] == texts["first_swatch"], f"the top swatch is {swatch_names[0]!r}")
     print(f"{language}: the swatches are {', '.join(swatch_names)}")
 
+    # The circle is named with the colour it shows: white at the start.
     circle = the_one((b for b in buttons if name(b) == texts["circle"]), "colour circles")
-    check(description(circle) == texts["start_colour"],
-          f"the circle starts with {description(circle)!r}")
     if drawn:
         check_drawn(picture, swatches, circle)
     for control in ("previous", "next", "random"):
@@ -216,12 +212,12 @@ def main(pid, language, drawn=False):
     # A swatch pressed through AT-SPI selects its colour: the circle says so. Until the program
     # hears of the listener the change goes untold: the next swatch is pressed then, a few times
     # at most.
-    told = lambda: any(t.startswith("object:property-change:accessible-description")  # noqa: E731
+    told = lambda: any(t.startswith("object:property-change:accessible-name")  # noqa: E731
                        for t, _ in changes)
     for swatch in swatches[:5]:
         press(swatch)
-        wait_for(lambda: description(circle) == name(swatch),
-                 f"the circle shows {name(swatch)!r} (it shows {description(circle)!r})")
+        wait_for(lambda: name(circle).endswith(name(swatch).lower()),
+                 f"the circle shows {name(swatch)!r} (it is named {name(circle)!r})")
         print(f"{language}: pressed {name(swatch)!r}; the circle shows it")
         try:
             wait_for(told, "the change is told", timeout=2)

@@ -3,6 +3,7 @@
 #include "captions.h"
 #include "fixtures.h"
 #include "hintwindows.h"
+#include "pagetexts.h"
 #include "palette.h"
 #include "speech.h"
 
@@ -40,23 +41,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         // The picture, then swatches 1, 12 and 20.
         QTest::addColumn<QStringList>("pictureAndSwatches");
-        // The circle (and the colour it shows: white), D, L, <, >, Random.
+        // The circle with the colour it shows (white), D, L, <, >, Random.
         QTest::addColumn<QStringList>("controls");
         QTest::newRow("English") << "English"
                                  << QStringList { "Page 1: What is this kitty thinking?", "Red",
                                         "Light blue", "Gray" }
-                                 << QStringList { "Current colour", "White", "Darker", "Lighter",
+                                 << QStringList { "Current colour: white", "Darker", "Lighter",
                                         "Previous page", "Next page", "Random" };
         QTest::newRow("Spanish") << "Spanish"
                                  << QStringList { "Página 1: ¿En qué piensa este gatito?", "Rojo",
                                         "Azul claro", "Gris" }
-                                 << QStringList { "Color actual", "Blanco", "Más oscuro",
-                                        "Más claro", "Página anterior", "Página siguiente",
-                                        "Azar" };
+                                 << QStringList { "Color actual: blanco", "Más oscuro", "Más claro",
+                                        "Página anterior", "Página siguiente", "Azar" };
         QTest::newRow("French") << "French"
                                 << QStringList { "Page 1 : Que pense ce chaton?", "Rouge",
                                        "Bleu clair", "Gris" }
-                                << QStringList { "Couleur actuelle", "Blanc", "Plus foncé",
+                                << QStringList { "Couleur actuelle : blanc", "Plus foncé",
                                        "Plus clair", "Page précédente", "Page suivante",
                                        "Aléatoire" };
     }
@@ -83,14 +83,16 @@ private Q_SLOTS:
         QCOMPARE(accessible::name(w->Rectangle(20)), pictureAndSwatches[3]);
 
         const QStringList shown { accessible::name(w->ovlCurrentColor()),
-            accessible::description(w->ovlCurrentColor()), accessible::name(w->StaticText1()),
-            accessible::name(w->StaticText2()), accessible::name(w->bbPrevious()),
-            accessible::name(w->bbNext()), accessible::name(w->BevelButton1()) };
+            accessible::name(w->StaticText1()), accessible::name(w->StaticText2()),
+            accessible::name(w->bbPrevious()), accessible::name(w->bbNext()),
+            accessible::name(w->BevelButton1()) };
         QCOMPARE(shown, controls);
         // The labels are named by what they show.
         QCOMPARE(accessible::name(w->stPage()), w->stPage()->text());
         QCOMPARE(accessible::name(w->stCaption()), w->stCaption()->text().trimmed());
-        QCOMPARE(accessible::role(w->stCaption()), QAccessible::StaticText);
+        // The caption reads itself aloud when clicked: a button, named by its text.
+        QCOMPARE(accessible::role(w->stCaption()), QAccessible::PushButton);
+        QCOMPARE(accessible::role(w->stPage()), QAccessible::StaticText);
         QVERIFY(!accessible::pressable(w->stPage()));
     }
 
@@ -102,17 +104,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("colour");
         QTest::newRow("red") << "English" << 1 << ""
-                             << "Red";
+                             << "Current colour: red";
         QTest::newRow("red, darker") << "English" << 1 << "ddd"
-                                     << "Red, darker";
+                                     << "Current colour: red, darker";
         QTest::newRow("black, lighter") << "English" << 15 << "l"
-                                        << "Black, lighter";
+                                        << "Current colour: black, lighter";
         QTest::newRow("pink, darker") << "Spanish" << 2 << "D"
-                                      << "Rosa, más oscuro";
+                                      << "Color actual: rosa, más oscuro";
         QTest::newRow("blue, lighter") << "French" << 11 << "LL"
-                                       << "Bleu, plus clair";
+                                       << "Couleur actuelle : bleu, plus clair";
         QTest::newRow("white cannot be lighter") << "French" << 16 << "l"
-                                                 << "Blanc";
+                                                 << "Couleur actuelle : blanc";
     }
     void theCircleTellsTheColour()
     {
@@ -125,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(accessible::press(w->Rectangle(swatch)));
         for (QChar key : keys)
             w->Event_KeyDown(key);
-        QCOMPARE(accessible::description(w->ovlCurrentColor()), colour);
+        QCOMPARE(accessible::name(w->ovlCurrentColor()), colour);
     }
 
     void pressingASwatchSelectsItsColour_data()
@@ -145,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(w->cSelectedColor, palette::kSwatches[std::size_t(swatch - 1)]);
         QCOMPARE(w->ovlCurrentColor()->fillColor(), QColor::fromRgb(w->cSelectedColor));
         QCOMPARE(iTone, palette::note(swatch));
-        QCOMPARE(accessible::description(w->ovlCurrentColor()),
-            palette::swatchName(Language::English, swatch));
+        QCOMPARE(accessible::name(w->ovlCurrentColor()),
+            pagetexts::currentColourName(Language::English, w->cSelectedColor));
     }
 
     // Each page button, pressed the way assistive technology presses it, turns the page as a

@@ -6,6 +6,7 @@
 #include "scaling.h"
 
 #include <QAbstractButton>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +61,8 @@ inline QStringList unplaced(QWidget *window, std::span<const DesignPlace> table)
     for (QWidget *c : window->findChildren<QWidget *>()) {
         const bool designed
             = c->parentWidget() == window || qobject_cast<QGroupBox *>(c->parentWidget());
-        if (designed && !c->isWindow() && c->isVisibleTo(window)
+        // A focus ring lies over a window's controls and is none of them.
+        if (designed && !c->isWindow() && c->isVisibleTo(window) && !qobject_cast<QFocusFrame *>(c)
             && !names.contains(c->objectName()))
             missing << (c->objectName().isEmpty() ? QLatin1String(c->metaObject()->className())
                                                   : c->objectName());
