@@ -638,9 +638,11 @@ bool wColoringPages::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         if (watched != this) {
             const auto *focus = static_cast<QFocusEvent *>(event);
-            // A window over this one takes the focus for a while: what was chosen stays.
+            // A window over this one, or the menus, take the focus for a while: what was
+            // chosen stays.
             if (focus->reason() != Qt::ActiveWindowFocusReason
-                && focus->reason() != Qt::PopupFocusReason)
+                && focus->reason() != Qt::PopupFocusReason
+                && focus->reason() != Qt::MenuBarFocusReason)
                 focusChanged(static_cast<QWidget *>(watched), event->type() == QEvent::FocusIn);
         }
         break;
