@@ -48,6 +48,7 @@ struct Audio
 
     std::mutex probeLock;
     std::function<void(detail::StartUpStep)> probe;
+    std::function<void(const MidiEvent &)> midiProbe;
 };
 
 // Never destroyed: an abandoned start-up may still be finishing when the program ends.
@@ -274,7 +275,19 @@ void releaseFinished()
         a->mixer.releaseFinished();
 }
 
-void midi(MidiKind kind, int key, int value) { audio().mixer.midi({ kind, key, value }); }
+void midi(MidiKind kind, int key, int value)
+{
+    Audio &a = audio();
+    const MidiEvent event { kind, key, value };
+    std::function<void(const MidiEvent &)> probe;
+    {
+        std::lock_guard guard(a.probeLock);
+        probe = a.midiProbe;
+    }
+    if (probe)
+        probe(event);
+    a.mixer.midi(event);
+}
 
 SpeechEngine &speechEngine() { return audio().speech; }
 
@@ -297,6 +310,13 @@ void setStartUpProbe(std::function<void(StartUpStep)> probe)
     Audio &a = audio();
     std::lock_guard guard(a.probeLock);
     a.probe = std::move(probe);
+}
+
+void setMidiProbe(std::function<void(const MidiEvent &)> probe)
+{
+    Audio &a = audio();
+    std::lock_guard guard(a.probeLock);
+    a.midiProbe = std::move(probe);
 }
 
 } // namespace detail

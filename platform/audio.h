@@ -134,6 +134,9 @@ bool inNoteSynthesiser();
 // takes each step, just before it: a test blocks in it to hold start-up at that step.
 enum class StartUpStep { OpeningDevice, LoadingSoundFont, WarmingUpSpeech };
 void setStartUpProbe(std::function<void(StartUpStep)> probe);
+// For tests. A probe set here is called with every MIDI event the note synthesiser is told, on the
+// thread telling it, whether or not a SoundFont is there to play it: what the notes asked for.
+void setMidiProbe(std::function<void(const MidiEvent &)> probe);
 } // namespace detail
 
 } // namespace platform::audio

@@ -207,10 +207,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("0\n1\n2");
         file.close();
+        for (auto *sound : { &sndStartProg, &sndPageForward, &sndRandom, &sndPageBack })
+            sound->reset();
         static_cast<App *>(qApp)->Event_Open();
         QVERIFY(!bSoundOn);
         QVERIFY(bPrintOK);
         QCOMPARE(sLanguage, QStringLiteral("French"));
+        // Sound off in the file: the sounds load all the same, ready for when it is switched on.
+        QVERIFY(sndStartProg && sndPageForward && sndRandom && sndPageBack);
+        QVERIFY(m_messages.isEmpty());
     }
 
     void preferencesCommandShowsOneWindow()

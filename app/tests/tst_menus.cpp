@@ -121,15 +121,28 @@ private Q_SLOTS:
         QCOMPARE(first.item("mHelpWith")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     }
 
+    void colouringWindowOpensWithTheMenusInItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Spanish") << "Spanish"
+                                 << QStringList { "Arhivo", "Impresión", "Dejar", "Ayuda",
+                                        "Acerca VUX Coloring Book", "Preferencias...",
+                                        "Ayuda con la VUX Coloring Book" };
+        QTest::newRow("French") << "French"
+                                << QStringList { "Fichier", "Imprimer", "Quitter", "Aide",
+                                       "À propos VUX Coloring Book", "Préférences...",
+                                       "Aide pour VUX Coloring Book" };
+    }
     void colouringWindowOpensWithTheMenusInItsLanguage()
     {
-        sLanguage = QStringLiteral("Spanish");
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        sLanguage = language;
         const auto w = openColoringWindow();
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
         QVERIFY(bar);
-        QCOMPARE(texts(*bar),
-            (QStringList { "Arhivo", "Impresión", "Dejar", "Ayuda", "Acerca VUX Coloring Book",
-                "Preferencias...", "Ayuda con la VUX Coloring Book" }));
+        QCOMPARE(texts(*bar), expected);
     }
 
     void enabling()

@@ -17,6 +17,7 @@
 #include "tones.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +46,33 @@ public:
         return false;
     }
 };
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject
+{
+public:
+    QHash<const QObject *, int> paints;
+    explicit PaintCounter(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+// Waits until the window has painted what it had to: the window repaints every region marked
+// dirty in one pass, so once the marker's own repaint is seen, any other asked for has come too.
+bool paintsSettled(QWidget *marker, PaintCounter &counter)
+{
+    const int before = counter.paints.value(marker);
+    marker->update();
+    return QTest::qWaitFor([&] { return counter.paints.value(marker) > before; });
+}
 } // namespace
 
 class TestColoringWindow : public QObject
@@ -181,28 +209,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("random");
+        QTest::addColumn<QString>("caption");
         QTest::newRow("English") << "English"
                                  << "Page 1 of 100"
-                                 << "Random";
+                                 << "Random"
+                                 << "What is this kitty thinking?";
         QTest::newRow("Spanish") << "Spanish"
                                  << "Página 1 de 100"
-                                 << "Azar";
+                                 << "Azar"
+                                 << "¿En qué piensa este gatito?";
         QTest::newRow("French") << "French"
                                 << "Page 1 de 100"
-                                << "Aléatoire";
+                                << "Aléatoire"
+                                << "Que pense ce chaton?";
         QTest::newRow("anything else") << "Klingon"
                                        << "Page 1 of 100"
-                                       << "Random";
+                                       << "Random"
+                                       << "What is this kitty thinking?";
     }
     void opensInTheChosenLanguage()
     {
         QFETCH(QString, language);
         QFETCH(QString, page);
         QFETCH(QString, random);
+        QFETCH(QString, caption);
         sLanguage = language;
         const auto w = open();
         QCOMPARE(w->stPage()->text(), page);
         QCOMPARE(w->BevelButton1()->text(), random);
+        QCOMPARE(w->stCaption()->text(), caption);
     }
 
     void opensOnPageOne()
@@ -282,12 +317,19 @@ private Q_SLOTS:
         QFETCH(QRgb, selected);
         QFETCH(QRgb, clicked);
         const auto w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->cSelectedColor = selected;
         const QImage before = w->p;
+        // And redraws nothing.
+        PaintCounter counter { w->Canvas1(), w->stPage() };
+        QVERIFY(paintsSettled(w->stPage(), counter));
+        const int paints = counter.paints.value(w->Canvas1());
         QTest::mousePress(w->Canvas1(), Qt::LeftButton, {}, fixtures::kInsideA);
         QTest::mouseRelease(w->Canvas1(), Qt::LeftButton, {}, release);
         QCOMPARE(w->cClickedColor, clicked);
         QCOMPARE(w->p, before);
+        QVERIFY(paintsSettled(w->stPage(), counter));
+        QCOMPARE(counter.paints.value(w->Canvas1()), paints);
     }
 
     // At any scale a click fills the area of the page pixel drawn under the pointer, and the

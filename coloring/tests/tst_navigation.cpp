@@ -162,29 +162,58 @@ private Q_SLOTS:
         QCOMPARE(iTone, tone);
     }
 
+    // The check comes after the new page and its caption are shown, and ends the turn: no
+    // instrument, no page-turn sound. Page 1 opens unchecked, whatever its file holds; turning to
+    // it checks it like any other.
     void damagedPageIsReportedEitherWay_data()
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("button");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("file"); // what page `to`'s file holds; none when empty
         QTest::addColumn<QString>("message");
-        QTest::newRow("forward from 7") << 7 << 1 << "Program resources damaged.  [V102-8]";
-        QTest::newRow("back from 9") << 9 << 0 << "Program resources damaged.  [V101-8]";
+        QTest::newRow("forward from 7")
+            << 7 << 1 << 8 << QByteArray() << "Program resources damaged.  [V102-8]";
+        QTest::newRow("back from 9")
+            << 9 << 0 << 8 << QByteArray() << "Program resources damaged.  [V101-8]";
+        QTest::newRow("forward from 100 to a damaged page 1")
+            << 100 << 1 << 1 << QByteArray("not a picture")
+            << "Program resources damaged.  [V102-1]";
+        QTest::newRow("back from 2 to a damaged page 1")
+            << 2 << 0 << 1 << QByteArray("BM damaged") << "Program resources damaged.  [V101-1]";
     }
     void damagedPageIsReportedEitherWay()
     {
         QFETCH(int, from);
         QFETCH(int, button);
+        QFETCH(int, to);
+        QFETCH(QByteArray, file);
         QFETCH(QString, message);
-        m_session->table = fixtures::table({ 7, 8, 9 });
-        QVERIFY(fixtures::writePage(7, fixtures::page()));
-        QVERIFY(fixtures::writePage(9, fixtures::page()));
+        m_session->table = fixtures::table({ from, to });
+        QVERIFY(fixtures::writePage(from, fixtures::page()));
+        if (!file.isEmpty())
+            fixtures::writeBytes(to, file);
+        QTemporaryDir dir;
+        QVERIFY(listen::write(dir.filePath("turn.wav"), listen::wav(0.5, 800)));
+        for (auto *sound : { &sndPageBack, &sndPageForward, &sndRandom })
+            *sound = platform::Sound::open(dir.filePath("turn.wav"));
+        bSoundOn = true;
         const auto w = m_session->open();
+        QVERIFY(m_session->messages.isEmpty());
         w->iPageNumber = from;
         w->mLoadPicture();
+        iInstrument = 0;
         click(*w, button);
         QCOMPARE(m_session->messages, QStringList { message });
         QCOMPARE(m_session->quits, 1);
-        QCOMPARE(w->stPage()->text(), QStringLiteral("Page 8 of 100")); // the page is already shown
+        // The page is already shown, with its caption.
+        QCOMPARE(w->stPage()->text(), QStringLiteral("Page %1 of 100").arg(to));
+        QCOMPARE(w->stCaption()->text(), captions::text(to, Language::English));
+        QCOMPARE(iInstrument, 0);
+        for (auto *sound : { &sndPageBack, &sndPageForward, &sndRandom }) {
+            QVERIFY(!(*sound)->isPlaying());
+            sound->reset();
+        }
     }
 
     // The rows whose blanks and accents are easiest to lose.
