@@ -112,10 +112,12 @@ struct Example
 {
     qsizetype at; // where its lines begin in the text
     QByteArray bytes; // the file it gives
+    bool command; // written by a command, rather than shown line by line
 };
 
 // Every example file in the text: a printf command's argument (in a terminal's reading), or a
-// run of indented lines of one word each, the file's lines as the plain help texts show them.
+// run of indented lines of one word each, the file's lines as the plain help texts show them
+// (a shell command's "name=value" is no such line).
 QList<Example> examples(const QString &text)
 {
     QList<Example> found;
@@ -123,15 +125,15 @@ QList<Example> examples(const QString &text)
     for (const QRegularExpressionMatch &m : printf.globalMatch(text)) {
         QString bytes = m.captured(1);
         bytes.replace(QLatin1String("\\n"), QLatin1String("\n"));
-        found.append({ m.capturedStart(), bytes.toUtf8() });
+        found.append({ m.capturedStart(), bytes.toUtf8(), true });
     }
-    static const QRegularExpression lines(
-        QStringLiteral("(?:^[ \\t]+\\S+[ \\t]*(?:\\n|$))+"), QRegularExpression::MultilineOption);
+    static const QRegularExpression lines(QStringLiteral("(?:^[ \\t]+[^\\s=]+[ \\t]*(?:\\n|$))+"),
+        QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &m : lines.globalMatch(text)) {
         QStringList words = m.captured().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (QString &w : words)
             w = w.trimmed();
-        found.append({ m.capturedStart(), words.join(QLatin1Char('\n')).toUtf8() });
+        found.append({ m.capturedStart(), words.join(QLatin1Char('\n')).toUtf8(), false });
     }
     return found;
 }
@@ -205,6 +207,12 @@ private Q_SLOTS:
             const std::optional<preffile::Settings> says = stated(sentence, words);
             QVERIFY2(says, qPrintable(QStringLiteral("unclear settings in: %1").arg(sentence)));
             QCOMPARE(describe(preffile::parse(example.bytes)), describe(*says));
+            // A file whose last line has no line end shows its prompt on that line with cat, and
+            // editors add one.
+            if (example.command)
+                QVERIFY2(example.bytes.endsWith('\n'),
+                    qPrintable(QStringLiteral("no line end after the last line of:\n%1")
+                                   .arg(QString::fromUtf8(example.bytes))));
         }
     }
 };
