@@ -17,6 +17,12 @@ namespace {
 
 qreal g_scale = 1;
 QList<QPointer<QWidget>> g_windows;
+struct Refit
+{
+    QPointer<QWidget> control;
+    std::function<void()> fit;
+};
+QList<Refit> g_refits;
 
 // What a control looked like in its window's design, kept on the control itself.
 constexpr char kDesignRect[] = "vuxDesignRect";
@@ -62,10 +68,8 @@ void apply(QWidget *w, qreal scale)
     if (w->isWindow())
         w->setProperty(kScale, scale);
     if (const QVariant px = w->property(kDesignPixelSize); px.isValid()) {
-        // Whole pixels, rounded down: a text never grows faster than the control that holds it,
-        // which is scaled edge by edge, so a line that fits the design fits at every scale.
         QFont font = w->font();
-        font.setPixelSize(std::max(1, int(std::floor(px.toInt() * scale + 1e-9))));
+        font.setPixelSize(scaledPixelSize(px.toInt(), scale));
         w->setFont(font);
     } else if (const QVariant pt = w->property(kDesignPointSize); pt.isValid()) {
         QFont font = w->font();
@@ -89,6 +93,10 @@ void applyToWindow(QWidget *window, qreal scale)
         apply(w, scale);
     if (window->layout())
         window->layout()->activate();
+    g_refits.removeIf([](const Refit &r) { return !r.control; });
+    for (const Refit &r : std::as_const(g_refits))
+        if (r.control->window() == window)
+            r.fit();
 }
 
 class ScaledStyle : public QProxyStyle
@@ -136,6 +144,11 @@ void scaleWindow(QWidget *window)
         applyToWindow(window, g_scale);
 }
 
+void refitWhenScaled(QWidget *control, std::function<void()> fit)
+{
+    g_refits.append({ control, std::move(fit) });
+}
+
 QSize designSize(const QWidget *widget)
 {
     const QVariant rect = widget->property(kDesignRect);
@@ -146,6 +159,11 @@ qreal scaleOf(const QWidget *widget)
 {
     const QVariant scale = widget->window()->property(kScale);
     return scale.isValid() ? scale.toReal() : 1;
+}
+
+int scaledPixelSize(int designPixels, qreal scale)
+{
+    return std::max(1, int(std::floor(designPixels * scale + 1e-9)));
 }
 
 int scaled(int length, qreal scale) { return qRound(length * scale); }

@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -128,6 +130,36 @@ inline QString overflow(QWidget *control, const QString &text)
         .arg(needed.height())
         .arg(room.width())
         .arg(room.height());
+}
+
+// The pixels `label` would ink for `text`, accents and descenders included, in the label's
+// coordinates: the text drawn as the label draws it, on a sheet reaching well beyond the label, so
+// that ink the label would clip is seen too. Empty for a text with no ink.
+inline QRect ink(QLabel *label, const QString &text)
+{
+    const int beyond = label->height() * 2;
+    QImage sheet(
+        label->size().grownBy(QMargins(beyond, beyond, beyond, beyond)), QImage::Format_Alpha8);
+    sheet.fill(0);
+    {
+        QPainter painter(&sheet);
+        painter.translate(beyond, beyond);
+        painter.setFont(label->font());
+        QRect room = label->contentsRect();
+        room.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
+        label->style()->drawItemText(&painter, room,
+            int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()))
+                | Qt::TextDontClip,
+            label->palette(), true, text, label->foregroundRole());
+    }
+    QRect inked;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const uchar *line = sheet.constScanLine(y);
+        for (int x = 0; x < sheet.width(); ++x)
+            if (line[x])
+                inked |= QRect(x - beyond, y - beyond, 1, 1);
+    }
+    return inked;
 }
 
 inline QString overflow(QWidget *control)
