@@ -113,6 +113,25 @@ public:
         const qreal scale = widget ? scaleOf(widget) : 1;
         return scale == 1 ? value : qRound(value * scale);
     }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+        const QWidget *widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        const qreal scale = widget ? scaleOf(widget) : 1;
+        if (type != CT_MenuItem || !item || scale <= 1)
+            return size;
+        // The style reserves fixed pixels around a menu item's text, but draws its check column
+        // as wide as a share of the item's height, which grows with the letters: at a large scale
+        // the text's room shrank below its width and the text was cut short in the middle. The
+        // room around the text grows with the scale like every other measure; below the design's
+        // scale it stays, as the check column does not shrink with the letters.
+        const int text = contents.width()
+            + (item->text.contains(QLatin1Char('\t')) ? item->reservedShortcutWidth : 0);
+        size.setWidth(text + qCeil((size.width() - text) * scale));
+        return size;
+    }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
@@ -171,6 +172,86 @@ inline QString overflow(QWidget *control)
     if (auto *group = qobject_cast<QGroupBox *>(control))
         return overflow(control, group->title());
     return {};
+}
+
+// A text a widget draws, and where: from its start on the baseline across its advance, and from
+// the line's ascent to its descent, in the widget's coordinates.
+struct DrawnText
+{
+    QString text;
+    QRectF place;
+};
+
+// The texts `widget` draws, read from its painting as drawn: a text cut short (elided) shows as
+// drawn, not as the widget holds it.
+inline QList<DrawnText> drawnTexts(QWidget *widget)
+{
+    class Recorder : public QPaintDevice, QPaintEngine
+    {
+    public:
+        Recorder(QSize size, int dpi)
+            : QPaintEngine(AllFeatures)
+            , m_size(size)
+            , m_dpi(dpi)
+        {
+        }
+        QList<DrawnText> texts;
+
+        QPaintEngine *paintEngine() const override
+        {
+            return const_cast<QPaintEngine *>(static_cast<const QPaintEngine *>(this));
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPath(const QPainterPath &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QRectF line(
+                at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            texts << DrawnText { item.text(), painter()->deviceTransform().mapRect(line) };
+        }
+
+    protected:
+        int metric(PaintDeviceMetric metric) const override
+        {
+            switch (metric) {
+            case PdmWidth:
+                return m_size.width();
+            case PdmHeight:
+                return m_size.height();
+            case PdmWidthMM:
+                return m_size.width() * 254 / (10 * m_dpi);
+            case PdmHeightMM:
+                return m_size.height() * 254 / (10 * m_dpi);
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return m_dpi;
+            default:
+                return 0;
+            }
+        }
+
+    private:
+        QSize m_size;
+        int m_dpi;
+    };
+    Recorder recorder(widget->size(), widget->logicalDpiX());
+    widget->render(&recorder);
+    return recorder.texts;
 }
 
 // The scales the program shows its windows at: the design's, fitted to a netbook's 1024x600,
