@@ -4,6 +4,7 @@
 #include "designplaces.h"
 
 #include <array>
+#include <string_view>
 
 namespace coloringlayout {
 
@@ -46,5 +47,19 @@ constexpr std::array<DesignPlace, 33> kPlaces = { {
     { "StaticText2", { 876, 631, 12, 12 } },
     { "BevelButton1", { 136, 646, 75, 22 } },
 } };
+
+// The page label's, the caption's and the page buttons' letters, in pixels.
+constexpr int kTextSize = 18;
+// The least room a caption longer than its place leaves after the page label's text.
+constexpr int kCaptionGap = 12;
+
+// The design's place of the control `name`.
+constexpr QRect place(std::string_view name)
+{
+    for (const DesignPlace &row : kPlaces)
+        if (name == row.name)
+            return row.rect;
+    return {};
+}
 
 } // namespace coloringlayout

@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "accessibility.h"
+#include "captionfit.h"
 #include "captions.h"
 #include "clickrules.h"
 #include "coloringlayout.h"
@@ -201,7 +202,8 @@ void wColoringPages::moveEvent(QMoveEvent *event)
 
 void wColoringPages::createControls()
 {
-    const QFont designFont = platform::designFont(QStringLiteral("Geneva"), 18);
+    const QFont designFont
+        = platform::designFont(QStringLiteral("Geneva"), coloringlayout::kTextSize);
     // Named here, placed at the end from the design's table.
     auto name
         = [](QWidget *w, const char *designName) { w->setObjectName(QLatin1String(designName)); };
@@ -274,6 +276,7 @@ void wColoringPages::createControls()
     connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
     connect(m_next, &QPushButton::clicked, this, &wColoringPages::bbNext_Action);
     connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
+    platform::refitWhenScaled(m_caption, [this] { fitCaption(); });
 
     m_random = new platform::BevelButton(m_content);
     name(m_random, "BevelButton1");
@@ -291,7 +294,7 @@ bool wColoringPages::Event_Open()
     bColoringPagesIsOpen = true;
     mMenusLanguageUpdate();
 
-    const QFont font = platform::designFont(sTheFont, 18);
+    const QFont font = platform::designFont(sTheFont, coloringlayout::kTextSize);
     for (QWidget *w : { static_cast<QWidget *>(m_caption), static_cast<QWidget *>(m_page),
              static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_previous) })
         w->setFont(font);
@@ -550,6 +553,27 @@ void wColoringPages::mSetCaption()
         = { &wColoringPages::mSetCaptionEnglish, &wColoringPages::mSetCaptionSpanish,
               &wColoringPages::mSetCaptionFrench };
     (this->*kSetters[column(languageOf(sLanguage))])();
+    fitCaption();
+}
+
+void wColoringPages::fitCaption()
+{
+    using coloringlayout::place;
+    const qreal scale = platform::scaleOf(m_caption);
+    const QRect design = platform::scaled(place("stCaption"), scale);
+    // Leftwards, the room ends a little after the page label's text; up and down, at the canvas's
+    // frame above, and as far below.
+    const int pageTextEnd = m_page->x() + m_page->fontMetrics().horizontalAdvance(m_page->text());
+    const int top = platform::scaled(place("Rectangle22"), scale).bottom() + 1;
+    const QRect room(
+        QPoint(pageTextEnd + platform::scaled(coloringlayout::kCaptionGap, scale), top),
+        QPoint(design.right(), design.bottom() + design.top() - top));
+    QFont font = m_caption->font();
+    font.setPixelSize(platform::scaledPixelSize(coloringlayout::kTextSize, scale));
+    const captionfit::Fit fit = captionfit::fit(m_caption->text(), font, design, room);
+    font.setPixelSize(fit.pixelSize);
+    m_caption->setFont(font);
+    m_caption->setGeometry(fit.place);
 }
 
 void wColoringPages::mSetPageTexts()
@@ -559,6 +583,8 @@ void wColoringPages::mSetPageTexts()
     m_random->setText(pagetexts::randomButton(language));
     // A name that changes tells assistive technology: a page turn is heard as the new picture.
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
+    // The room a long caption takes ends at the page label's text.
+    fitCaption();
 }
 
 void wColoringPages::updateAccessibleNames()

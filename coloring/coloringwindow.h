@@ -161,6 +161,8 @@ private:
     qreal placementScale() const;
     // Shows the window at the placement's scale: full screen, or centred in the work area.
     void place();
+    // Puts the caption where its whole text shows, at the window's scale (see captionfit::fit).
+    void fitCaption();
 
     Placement m_placement = Placement::AsDesigned;
     bool m_framed = false; // the window manager's frame has been measured

@@ -17,6 +17,12 @@ namespace {
 
 qreal g_scale = 1;
 QList<QPointer<QWidget>> g_windows;
+struct Refit
+{
+    QPointer<QWidget> control;
+    std::function<void()> fit;
+};
+QList<Refit> g_refits;
 
 // What a control looked like in its window's design, kept on the control itself.
 constexpr char kDesignRect[] = "vuxDesignRect";
@@ -62,10 +68,8 @@ void apply(QWidget *w, qreal scale)
     if (w->isWindow())
         w->setProperty(kScale, scale);
     if (const QVariant px = w->property(kDesignPixelSize); px.isValid()) {
-        // Whole pixels, rounded down: a text never grows faster than the control that holds it,
-        // which is scaled edge by edge, so a line that fits the design fits at every scale.
         QFont font = w->font();
-        font.setPixelSize(std::max(1, int(std::floor(px.toInt() * scale + 1e-9))));
+        font.setPixelSize(scaledPixelSize(px.toInt(), scale));
         w->setFont(font);
     } else if (const QVariant pt = w->property(kDesignPointSize); pt.isValid()) {
         QFont font = w->font();
@@ -89,6 +93,10 @@ void applyToWindow(QWidget *window, qreal scale)
         apply(w, scale);
     if (window->layout())
         window->layout()->activate();
+    g_refits.removeIf([](const Refit &r) { return !r.control; });
+    for (const Refit &r : std::as_const(g_refits))
+        if (r.control->window() == window)
+            r.fit();
 }
 
 class ScaledStyle : public QProxyStyle
@@ -104,6 +112,25 @@ public:
             widget = qobject_cast<const QWidget *>(option->styleObject);
         const qreal scale = widget ? scaleOf(widget) : 1;
         return scale == 1 ? value : qRound(value * scale);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+        const QWidget *widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        const qreal scale = widget ? scaleOf(widget) : 1;
+        if (type != CT_MenuItem || !item || scale <= 1)
+            return size;
+        // The style reserves fixed pixels around a menu item's text, but draws its check column
+        // as wide as a share of the item's height, which grows with the letters: at a large scale
+        // the text's room shrank below its width and the text was cut short in the middle. The
+        // room around the text grows with the scale like every other measure; below the design's
+        // scale it stays, as the check column does not shrink with the letters.
+        const int text = contents.width()
+            + (item->text.contains(QLatin1Char('\t')) ? item->reservedShortcutWidth : 0);
+        size.setWidth(text + qCeil((size.width() - text) * scale));
+        return size;
     }
 };
 
@@ -136,6 +163,11 @@ void scaleWindow(QWidget *window)
         applyToWindow(window, g_scale);
 }
 
+void refitWhenScaled(QWidget *control, std::function<void()> fit)
+{
+    g_refits.append({ control, std::move(fit) });
+}
+
 QSize designSize(const QWidget *widget)
 {
     const QVariant rect = widget->property(kDesignRect);
@@ -146,6 +178,11 @@ qreal scaleOf(const QWidget *widget)
 {
     const QVariant scale = widget->window()->property(kScale);
     return scale.isValid() ? scale.toReal() : 1;
+}
+
+int scaledPixelSize(int designPixels, qreal scale)
+{
+    return std::max(1, int(std::floor(designPixels * scale + 1e-9)));
 }
 
 int scaled(int length, qreal scale) { return qRound(length * scale); }

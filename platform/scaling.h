@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QStyle;
 class QWidget;
 
@@ -22,11 +24,20 @@ void setWindowScale(qreal scale);
 // shows it at the program's scale from now on. Call it once the window's fonts are set.
 void scaleWindow(QWidget *window);
 
+// Runs `fit` each time `control`'s window is shown at a new scale, once every control stands at
+// its design place with its design font at that scale: for a control that fits itself to its text.
+void refitWhenScaled(QWidget *control, std::function<void()> fit);
+
 // The scale a control is shown at: its window's, or 1 for one not scaled.
 qreal scaleOf(const QWidget *widget);
 
 // A control's size in its window's design (its size on the screen when it is not scaled).
 QSize designSize(const QWidget *widget);
+
+// A font of `designPixels` at `scale`: whole pixels, rounded down, so that a text never grows
+// faster than the control that holds it, which is scaled edge by edge, and a line that fits the
+// design fits at every scale.
+int scaledPixelSize(int designPixels, qreal scale);
 
 // A design length at `scale`, and a design rectangle: its edges are scaled, so that controls that
 // touch in the design touch on the screen too.

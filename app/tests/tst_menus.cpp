@@ -1,7 +1,9 @@
 #include "coloringwindow.h"
+#include "layoutchecks.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "pagelibrary.h"
+#include "scaling.h"
 #include "system.h"
 
 #include "../../coloring/tests/fixtures.h"
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mGlobals;
@@ -42,6 +45,8 @@ class TestMenus : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The program's own style, whose measures follow each window's scale.
+        QApplication::setStyle(platform::newScaledStyle(nullptr));
         platform::setMessageHandler([](const QString &) {});
         platform::setQuitHandler([this] { ++m_quits; });
         QVERIFY(fixtures::writePage(1, fixtures::page()));
@@ -55,7 +60,11 @@ private Q_SLOTS:
         bSoundOn = false;
         m_quits = 0;
     }
-    void cleanup() { MenuBar::removeApplicationHandlers(); }
+    void cleanup()
+    {
+        platform::setWindowScale(1);
+        MenuBar::removeApplicationHandlers();
+    }
     void cleanupTestCase() { fixtures::removePages(); }
 
     void designTimeBar()
@@ -143,6 +152,71 @@ private Q_SLOTS:
         auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
         QVERIFY(bar);
         QCOMPARE(texts(*bar), expected);
+    }
+
+    // The bar's titles and every item of both menus are drawn whole, an item's text and shortcut
+    // side by side inside it, in each language at each scale the colouring window is shown at.
+    void itemsWholeAtEachScale_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qreal>("scale");
+        for (const char *language : { "English", "Spanish", "French" })
+            for (qreal scale : layoutchecks::kScales)
+                QTest::addRow("%s, %.2f", language, scale)
+                    << QString::fromLatin1(language) << scale;
+    }
+    void itemsWholeAtEachScale()
+    {
+        QFETCH(QString, language);
+        QFETCH(qreal, scale);
+        sLanguage = language;
+        const auto w = openColoringWindow();
+        platform::setWindowScale(scale);
+        auto *bar = qobject_cast<MenuBar *>(w->menuWidget());
+        QStringList faults;
+        QStringList titles;
+        for (const layoutchecks::DrawnText &t : layoutchecks::drawnTexts(bar))
+            if (bar->rect().contains(t.place.toAlignedRect()))
+                titles << t.text;
+        QStringList expectedTitles;
+        for (QAction *menu : bar->actions())
+            expectedTitles << QString(menu->text()).remove(QLatin1Char('&'));
+        if (titles != expectedTitles)
+            faults << QStringLiteral("the bar drawn as \"%1\"").arg(titles.join(QLatin1Char('|')));
+        for (const char *name : { "FileMenu", "mHelp" }) {
+            QMenu *menu = bar->item(QLatin1String(name))->menu();
+            menu->popup(w->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            const QList<layoutchecks::DrawnText> drawn = layoutchecks::drawnTexts(menu);
+            menu->hide();
+            for (QAction *action : menu->actions()) {
+                const QRect item = menu->actionGeometry(action);
+                const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
+                QList<layoutchecks::DrawnText> inItem;
+                for (const layoutchecks::DrawnText &t : drawn)
+                    if (item.contains(t.place.center().toPoint()))
+                        inItem << t;
+                std::sort(inItem.begin(), inItem.end(),
+                    [](const auto &a, const auto &b) { return a.place.left() < b.place.left(); });
+                QStringList texts;
+                for (const layoutchecks::DrawnText &t : inItem)
+                    texts << t.text;
+                QStringList expected { action->text() };
+                if (!shortcut.isEmpty())
+                    expected << shortcut;
+                if (texts != expected) {
+                    faults << QStringLiteral("%1 drawn as \"%2\"")
+                                  .arg(action->text(), texts.join(QLatin1Char('|')));
+                    continue;
+                }
+                const QRectF &text = inItem.first().place;
+                if (text.left() < item.left() || inItem.last().place.right() > item.right() + 1)
+                    faults << QStringLiteral("%1 outside its item").arg(action->text());
+                if (inItem.size() == 2 && text.right() > inItem.last().place.left())
+                    faults << QStringLiteral("%1 runs into its shortcut").arg(action->text());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void enabling()

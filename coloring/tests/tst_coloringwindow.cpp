@@ -88,6 +88,16 @@ class TestColoringWindow : public QObject
         return w;
     }
 
+    static void languagesAtEachScale()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qreal>("scale");
+        for (const char *language : { "English", "Spanish", "French" })
+            for (qreal scale : layoutchecks::kScales)
+                QTest::addRow("%s, %.2f", language, scale)
+                    << QString::fromLatin1(language) << scale;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -130,53 +140,101 @@ private Q_SLOTS:
     }
 
     // Every text the window can show fits its control, in each language and at each scale the
-    // window is shown at: the buttons, the letters, the longest page label and every page's
-    // caption but those the design's label is too small for, which it shows cut.
-    void textsFit_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<qreal>("scale");
-        QTest::addColumn<QList<int>>("cutCaptions");
-        const std::pair<const char *, QList<int>> languages[] = {
-            { "English", {} },
-            // Page 46's is longer than the label, which cuts off its start.
-            { "Spanish", { 46 } },
-            // Pages 46 and 52's are longer than the label; 31, 54 and 79's begin with an accented
-            // capital (À, Ê) whose accent rises above the label's top.
-            { "French", { 31, 46, 52, 54, 79 } },
-        };
-        for (const auto &[language, cut] : languages)
-            for (qreal scale : layoutchecks::kScales)
-                QTest::addRow("%s, %.2f", language, scale)
-                    << QString::fromLatin1(language) << scale << cut;
-    }
+    // window is shown at: the buttons, the letters and the longest page label.
+    void textsFit_data() { languagesAtEachScale(); }
     void textsFit()
     {
         QFETCH(QString, language);
         QFETCH(qreal, scale);
-        QFETCH(QList<int>, cutCaptions);
         sLanguage = language;
         const auto w = open();
         platform::setWindowScale(scale);
-        const Language shown = languageOf(language);
         QStringList overflows;
         for (QWidget *control : std::initializer_list<QWidget *> { w->bbPrevious(), w->bbNext(),
                  w->BevelButton1(), w->StaticText1(), w->StaticText2() })
             overflows << layoutchecks::overflow(control);
         overflows << layoutchecks::overflow(
-            w->stPage(), pagetexts::pageLabel(shown, pages::kPageCount));
+            w->stPage(), pagetexts::pageLabel(languageOf(language), pages::kPageCount));
         overflows.removeAll(QString());
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
-        QList<int> cut;
-        for (int page = 1; page <= pages::kPageCount; ++page)
-            if (!layoutchecks::overflow(w->stCaption(), captions::text(page, shown)).isEmpty())
-                cut << page;
-        // Scaled, a font rounds down to whole pixels: a caption the design cuts may then fit,
-        // but none it shows whole is cut.
-        if (scale == 1)
-            QCOMPARE(cut, cutCaptions);
-        for (int page : cut)
-            QVERIFY2(cutCaptions.contains(page), qPrintable(QString::number(page)));
+    }
+
+    // Every page's caption shows whole, its ink (accents and descenders too) inside its label, in
+    // each language at each scale. A caption longer than the label's place widens it to the left,
+    // its right edge kept, into the room after the page label's text; one whose ink reaches past
+    // the label makes it as much taller above as below, its baseline kept; only where that room is
+    // too small do the letters shrink, and by no more than they must.
+    void everyCaptionWhole_data() { languagesAtEachScale(); }
+    void everyCaptionWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(qreal, scale);
+        sLanguage = language;
+        const auto w = open();
+        const auto show = [&w](int page) {
+            w->iPageNumber = page;
+            w->mSetPageTexts();
+            w->mSetCaption();
+        };
+        // The longest caption, shown before the scale changes, follows the change.
+        show(46);
+        platform::setWindowScale(scale);
+        const QRect design = platform::scaled(coloringlayout::place("stCaption"), scale);
+        const int gap = platform::scaled(coloringlayout::kCaptionGap, scale);
+        const int letters = platform::scaledPixelSize(coloringlayout::kTextSize, scale);
+        platform::Label *caption = w->stCaption();
+        // The caption as the design shows it, at its place in its letters.
+        QLabel asDesigned;
+        asDesigned.setAlignment(caption->alignment());
+        asDesigned.setFont(platform::designFont(caption->font().family(), letters));
+        asDesigned.resize(design.size());
+        QStringList faults;
+        const auto check = [&](const QString &when) {
+            const QString text = caption->text();
+            const QRect place = layoutchecks::inWindow(w->content(), caption);
+            const int pageTextEnd
+                = w->stPage()->x() + layoutchecks::ink(w->stPage(), w->stPage()->text()).right();
+            const int pixels = caption->font().pixelSize();
+            const bool fitsDesign
+                = asDesigned.fontMetrics().horizontalAdvance(text) <= design.width()
+                && asDesigned.rect().contains(layoutchecks::ink(&asDesigned, text));
+            QFont larger = caption->font();
+            larger.setPixelSize(pixels + 1);
+            const auto fault = [&](const char *what) {
+                faults << QStringLiteral("%1, %2 px at %3,%4 %5x%6: %7")
+                              .arg(when)
+                              .arg(pixels)
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height())
+                              .arg(QLatin1String(what));
+            };
+            if (!caption->rect().contains(layoutchecks::ink(caption, text)))
+                fault("ink outside the label");
+            if (!layoutchecks::overflow(caption).isEmpty())
+                fault("wider than the label");
+            if (place.right() != design.right())
+                fault("right edge moved");
+            if (place.top() + place.bottom() != design.top() + design.bottom())
+                fault("baseline moved");
+            if (place.left() <= pageTextEnd)
+                fault("over the page label's text");
+            if (fitsDesign && (place != design || pixels != letters))
+                fault("not as designed, though the text fits its place");
+            if (pixels > letters)
+                fault("letters larger than the design's");
+            if (pixels < letters
+                && QFontMetrics(larger).horizontalAdvance(text)
+                    <= place.right() - pageTextEnd - gap)
+                fault("letters smaller than they must be");
+        };
+        check(QStringLiteral("page 46 as the scale changed"));
+        for (int page = 1; page <= pages::kPageCount; ++page) {
+            show(page);
+            check(QStringLiteral("page %1").arg(page));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void windowAndTexts()

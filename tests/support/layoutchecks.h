@@ -8,7 +8,10 @@
 #include <QAbstractButton>
 #include <QFocusFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
@@ -132,6 +135,36 @@ inline QString overflow(QWidget *control, const QString &text)
         .arg(room.height());
 }
 
+// The pixels `label` would ink for `text`, accents and descenders included, in the label's
+// coordinates: the text drawn as the label draws it, on a sheet reaching well beyond the label, so
+// that ink the label would clip is seen too. Empty for a text with no ink.
+inline QRect ink(QLabel *label, const QString &text)
+{
+    const int beyond = label->height() * 2;
+    QImage sheet(
+        label->size().grownBy(QMargins(beyond, beyond, beyond, beyond)), QImage::Format_Alpha8);
+    sheet.fill(0);
+    {
+        QPainter painter(&sheet);
+        painter.translate(beyond, beyond);
+        painter.setFont(label->font());
+        QRect room = label->contentsRect();
+        room.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
+        label->style()->drawItemText(&painter, room,
+            int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()))
+                | Qt::TextDontClip,
+            label->palette(), true, text, label->foregroundRole());
+    }
+    QRect inked;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const uchar *line = sheet.constScanLine(y);
+        for (int x = 0; x < sheet.width(); ++x)
+            if (line[x])
+                inked |= QRect(x - beyond, y - beyond, 1, 1);
+    }
+    return inked;
+}
+
 inline QString overflow(QWidget *control)
 {
     if (auto *button = qobject_cast<QAbstractButton *>(control))
@@ -141,6 +174,86 @@ inline QString overflow(QWidget *control)
     if (auto *group = qobject_cast<QGroupBox *>(control))
         return overflow(control, group->title());
     return {};
+}
+
+// A text a widget draws, and where: from its start on the baseline across its advance, and from
+// the line's ascent to its descent, in the widget's coordinates.
+struct DrawnText
+{
+    QString text;
+    QRectF place;
+};
+
+// The texts `widget` draws, read from its painting as drawn: a text cut short (elided) shows as
+// drawn, not as the widget holds it.
+inline QList<DrawnText> drawnTexts(QWidget *widget)
+{
+    class Recorder : public QPaintDevice, QPaintEngine
+    {
+    public:
+        Recorder(QSize size, int dpi)
+            : QPaintEngine(AllFeatures)
+            , m_size(size)
+            , m_dpi(dpi)
+        {
+        }
+        QList<DrawnText> texts;
+
+        QPaintEngine *paintEngine() const override
+        {
+            return const_cast<QPaintEngine *>(static_cast<const QPaintEngine *>(this));
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPath(const QPainterPath &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        Type type() const override { return User; }
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QRectF line(
+                at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            texts << DrawnText { item.text(), painter()->deviceTransform().mapRect(line) };
+        }
+
+    protected:
+        int metric(PaintDeviceMetric metric) const override
+        {
+            switch (metric) {
+            case PdmWidth:
+                return m_size.width();
+            case PdmHeight:
+                return m_size.height();
+            case PdmWidthMM:
+                return m_size.width() * 254 / (10 * m_dpi);
+            case PdmHeightMM:
+                return m_size.height() * 254 / (10 * m_dpi);
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDepth:
+                return 32;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(devicePixelRatioFScale());
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return m_dpi;
+            default:
+                return 0;
+            }
+        }
+
+    private:
+        QSize m_size;
+        int m_dpi;
+    };
+    Recorder recorder(widget->size(), widget->logicalDpiX());
+    widget->render(&recorder);
+    return recorder.texts;
 }
 
 // The scales the program shows its windows at: the design's, fitted to a netbook's 1024x600,

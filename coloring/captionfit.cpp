@@ -1,0 +1,50 @@
+#include "captionfit.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace captionfit {
+
+namespace {
+
+// The place `text` in `font` needs around `design`, or nothing when that place leaves `room`.
+std::optional<QRect> placeFor(const QString &text, const QFont &font, QRect design, QRect room)
+{
+    const QFontMetricsF metrics(font);
+    const int width = std::max(design.width(), int(std::ceil(metrics.horizontalAdvance(text))));
+    // A label centres the line's height on its own, the baseline on a whole pixel; the ink
+    // (accents above capitals, descenders) can reach past the line and past the label.
+    const QRect ink = QFontMetrics(font).tightBoundingRect(text);
+    const int baseline
+        = qRound((design.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent());
+    const int above = std::max(0, -(baseline + ink.top()));
+    const int below = std::max(0, baseline + ink.bottom() - (design.height() - 1));
+    // As much above as below: the label's centre, and so the baseline, stays.
+    const int grow = std::max(above, below);
+    const QRect place(
+        design.right() + 1 - width, design.top() - grow, width, design.height() + 2 * grow);
+    if (!room.contains(place))
+        return std::nullopt;
+    return place;
+}
+
+} // namespace
+
+Fit fit(const QString &text, const QFont &font, QRect design, QRect room)
+{
+    // A page label so long that it reaches the caption's place takes none of it.
+    room |= design;
+    QFont letters = font;
+    for (int pixels = font.pixelSize(); pixels > 1; --pixels) {
+        letters.setPixelSize(pixels);
+        if (const std::optional<QRect> place = placeFor(text, letters, design, room))
+            return { *place, pixels };
+    }
+    return { design, 1 };
+}
+
+} // namespace captionfit
