@@ -4,12 +4,16 @@
 #include "audio.h"
 #include "coloringwindow.h"
 #include "menubar.h"
+#include "singleinstance.h"
 #include "system.h"
 
 #include <QEvent>
 #include <QTimer>
 
 namespace {
+// The desktop entry's action that starts the book in full screen.
+const QString kFullScreenAction = QStringLiteral("fullscreen");
+
 // Runs an action once, on the event loop's next turn after `watched` has first painted.
 class OnFirstPaint : public QObject
 {
@@ -39,6 +43,15 @@ private:
 
 int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
+    // A classroom may start the book covering the screen; otherwise it fits the screen.
+    const bool fullScreen = QCoreApplication::arguments().contains(QStringLiteral("--fullscreen"));
+    // One book a session: two would write one preferences file. A later start brings the running
+    // book to the front, in full screen if it asked for that (the desktop entry's action), and
+    // ends. Without a session bus every start runs by itself, as it always did.
+    if (platform::claimApplicationName(
+            QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())
+        == platform::Start::HandedOver)
+        return 0;
     // Whichever way this ends, the audio side closes here, after the window and before the
     // application object: the device, SDL's thread, the synthesiser and the speech thread end in
     // their order while everything they use is still there.
@@ -52,12 +65,19 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     app.Event_Open();
     if (platform::isQuitting())
         return 0;
-    // A classroom may start the book covering the screen; otherwise it fits the screen.
-    const bool fullScreen = QCoreApplication::arguments().contains(QStringLiteral("--fullscreen"));
     wColoringPages window(newMenuBar(), nullptr, nullptr,
         fullScreen ? wColoringPages::Placement::FullScreen : wColoringPages::Placement::FitScreen);
     if (platform::isQuitting())
         return 0;
+    platform::setActivationHandler([&window](const QString &action) {
+        if (action == kFullScreenAction)
+            window.setFullScreen(true);
+        platform::bringToFront(&window);
+    });
+    struct ActivationEnd
+    {
+        ~ActivationEnd() { platform::setActivationHandler({}); }
+    } activationEnd;
     new OnFirstPaint(window.Canvas1(), [] { platform::audio::releaseLoading(); });
     if (opened)
         opened(window);

@@ -15,4 +15,7 @@ function(vux_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1 ignore_noninstrumented_modules=1;VUX_BUNDLE=${VUX_BUNDLE_DIR};VUX_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${VUX_RUNTIME_DIR}"
         TIMEOUT 300)
+    # No session bus: a start in a test would otherwise hand itself over to a book the developer
+    # runs, or to another test's.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION "DBUS_SESSION_BUS_ADDRESS=unset:")
 endfunction()

@@ -146,6 +146,8 @@ qreal wColoringPages::placementScale() const
         return 1;
     switch (m_placement) {
     case Placement::FitScreen: {
+        if (m_windowed)
+            return m_windowed->scale;
         // Before the window manager has framed the window its frame is unknown: room for a
         // title bar is kept, and the real frame is checked once it is there.
         const QMargins frame = windowHandle() && windowHandle()->frameMargins() != QMargins()
@@ -176,7 +178,13 @@ void wColoringPages::place()
     if (isFullScreen())
         showNormal();
     adjustSize();
-    platform::centreOnScreen(this);
+    if (m_windowed) {
+        // The window's own area, not its frame: the frame it will have again is not known yet.
+        setGeometry(QRect(m_windowed->at, size()));
+        m_windowed.reset();
+    } else {
+        platform::centreOnScreen(this);
+    }
     show();
 }
 
@@ -184,6 +192,8 @@ void wColoringPages::setFullScreen(bool on)
 {
     if (on == isFullScreenBook())
         return;
+    if (on && isVisible() && !isFullScreen())
+        m_windowed = Windowed { geometry().topLeft(), platform::windowScale() };
     m_placement = on ? Placement::FullScreen : Placement::FitScreen;
     place();
 }

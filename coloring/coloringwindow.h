@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenuBar;
@@ -166,6 +167,14 @@ private:
 
     Placement m_placement = Placement::AsDesigned;
     bool m_framed = false; // the window manager's frame has been measured
+    // Where the window lay, and at which scale, before it went full screen. Leaving full screen
+    // puts it back there: while full screen it has no frame to centre or fit with.
+    struct Windowed
+    {
+        QPoint at;
+        qreal scale;
+    };
+    std::optional<Windowed> m_windowed;
     QSize m_designSize;
 
     QWidget *m_content = nullptr;

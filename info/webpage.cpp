@@ -2,12 +2,29 @@
 
 #include "controls.h"
 #include "files.h"
+#include "languages.h"
+#include "mglobals.h"
+#include "system.h"
 #include "webpageaddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <array>
+
 namespace info {
+
+namespace {
+// Told when the desktop has nothing to open the page with (no browser, no launcher): where the
+// page is, whole, to be typed into a browser elsewhere. The window stays open.
+constexpr std::array<const char *, kLanguages.size()> kNoBrowserTexts = {
+    "The web page could not be opened: no web browser was found.\n\nIts address is:\n%1",
+    "No se ha podido abrir la página web: no se ha encontrado ningún navegador.\n\n"
+    "Su dirección es:\n%1",
+    "La page web n’a pas pu être ouverte : aucun navigateur n’a été trouvé.\n\n"
+    "Son adresse est :\n%1",
+};
+} // namespace
 
 QString productWebPage()
 {
@@ -23,7 +40,15 @@ QString productWebPage()
     return QUrl::fromLocalFile(guide.path()).toString();
 }
 
-void openProductWebPage() { QDesktopServices::openUrl(QUrl(productWebPage())); }
+void openProductWebPage()
+{
+    const QString address = productWebPage();
+    if (QDesktopServices::openUrl(QUrl(address)))
+        return;
+    // A failure the program goes on from: told, and nothing quits.
+    platform::messageBox(
+        QString::fromUtf8(kNoBrowserTexts[column(languageOf(mGlobals::sLanguage))]).arg(address));
+}
 
 void showProductWebPage(platform::Label *label)
 {

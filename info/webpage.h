@@ -13,7 +13,8 @@ namespace info {
 // The page's full address.
 QString productWebPage();
 
-// Hands the page to the user's default browser. Nothing is reported if none opens.
+// Hands the page to the user's default browser. Where the desktop has nothing to open it with, a
+// message box in the interface language gives the address instead.
 void openProductWebPage();
 
 // Shows the address on a link label in the label's present font and width: whole where it fits,

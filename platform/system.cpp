@@ -124,7 +124,8 @@ void bringToFront(QWidget *window)
     if (!window->isVisible())
         window->show();
     else if (window->isMinimized())
-        window->showNormal();
+        // Not showNormal(): a window minimised from full screen comes back in full screen.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
 }

@@ -55,8 +55,9 @@ QScreen *screenOf(const QWidget *window);
 // Places a top-level window in the centre of the screen it is on.
 void centreOnScreen(QWidget *window);
 
-// Shows a top-level window, or brings it back from the dock if minimised, then raises and
-// activates it (without a window manager a window is not activated by itself).
+// Shows a top-level window, or brings it back from the dock if minimised (as it was before, full
+// screen too), then raises and activates it (without a window manager a window is not activated by
+// itself).
 void bringToFront(QWidget *window);
 
 } // namespace platform

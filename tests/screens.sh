@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # screens.sh BUNDLE TOOLS: the real bundle on three screens, under openbox, whose title bars count:
 #   - a 1024x600 netbook: the whole window, title bar included, lies on the screen, scaled
-#     uniformly, and the Random button turns the page;
+#     uniformly, the Random button turns the page, and leaving full screen puts the window back
+#     where it was;
 #   - a 1366x768 laptop with a 44-pixel panel that reserves its strut: the window fits above it;
 #   - a 1920x1080 screen with --fullscreen: the window covers the screen, a swatch and then a click
 #     in a white area of page 1 fill that area on the screen, and F11 brings back the window at 1x.
@@ -32,6 +33,19 @@ expect_book() {
     expect "$@" 854 656 FFFFFF "the colour circle"
 }
 page_shown() { convert "$E2E_WORK/shot.png" -crop "$1" +repage -format '%#' info:; }
+# asks_no_close_box WINDOW: the window asks the window manager, through the Motif hints, for a
+# title bar with a minimise button and neither a close nor a maximise button. xfwm4, KWin and
+# Mutter draw what the hints ask for; openbox draws its own buttons whatever they say.
+asks_no_close_box() {
+    local flags functions decorations
+    read -r flags functions decorations _ < <(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')
+    # Functions are listed one by one (not "all but these"): minimise, and no close or maximise.
+    (((flags & 1) && !(functions & 0x1) && (functions & 0x8) && !(functions & 0x30))) \
+        || fail "the window's Motif functions are $functions (flags $flags): not minimise without close"
+    # Decorations: a title bar with a minimise button and no maximise button.
+    (((flags & 2) && !(decorations & 0x1) && (decorations & 0x28) == 0x28 && !(decorations & 0x40))) \
+        || fail "the window's Motif decorations are $decorations (flags $flags)"
+}
 # press_f11: F11, and the window settles in its new place.
 press_f11() {
     local before
@@ -46,6 +60,7 @@ netbook() {
     read -r x y w h < <(geometry "$win")
     read -r left right top bottom < <(frame_extents "$win")
     ((top > 0)) || fail "no title bar around the window"
+    asks_no_close_box "$win"
     ((x - left >= 0 && y - top >= 0 && x + w + right <= 1024 && y + h + bottom <= 600)) \
         || fail "the window $w x $h at $x,$y with its frame ($left $right $top $bottom) leaves the 1024x600 screen"
     ((w < 895)) || fail "the window was not scaled down: $w wide"
@@ -61,8 +76,17 @@ netbook() {
     xdotool mousemove "$rx" "$ry" click 1
     turned() { shoot; [[ $(page_shown "$canvas") != "$before" ]]; }
     poll 5 turned || fail "the Random button did not turn the page"
+    # Full screen and back: the window returns where it lay, at its size; twice, as the first
+    # return once left it higher up and smaller.
+    windowed=$(geometry "$win")
+    for round in 1 2; do
+        press_f11
+        press_f11
+        [[ $(geometry "$win") == "$windowed" ]] \
+            || fail "F11 twice ($round) left the window at $(geometry "$win"), not $windowed"
+    done
     terminate
-    echo "1024x600: the window and its title bar lie on the screen at scale $scale; Random turns the page"
+    echo "1024x600: the window and its title bar lie on the screen at scale $scale; Random turns the page; F11 twice puts it back"
 }
 on_display --wm openbox --screen 1024x600 netbook
 

@@ -1,10 +1,13 @@
 // Built with an address of a distributor's own, as the build option sets it: the windows show and
-// open that address instead of the guide in the bundle, cut in the middle where it is too long.
+// open that address instead of the guide in the bundle, cut in the middle where it is too long; and
+// where nothing can open it, they say where it is.
 #include "controls.h"
+#include "mglobals.h"
 #include "system.h"
 #include "webpage.h"
 
 #include <QDesktopServices>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "infofixtures.h"
@@ -36,9 +39,50 @@ private Q_SLOTS:
 
     void theOptionNamesThePage()
     {
+        QStringList told;
+        platform::setMessageHandler([&told](const QString &text) { told << text; });
+        const auto quiet = qScopeGuard([] { platform::setMessageHandler({}); });
         QCOMPARE(info::productWebPage(), kAddress);
         info::openProductWebPage();
         QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(kAddress) });
+        QCOMPARE(told, QStringList());
+    }
+
+    // With no browser to hand the page to (offscreen nothing opens a page, as on a desktop with
+    // no launcher), a message in the interface language gives the whole address, and the program
+    // goes on.
+    void noBrowserTellsTheAddress_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("English") << "English"
+                                 << "browser";
+        QTest::newRow("Spanish") << "Spanish"
+                                 << "navegador";
+        QTest::newRow("French") << "French"
+                                << "navigateur";
+    }
+    void noBrowserTellsTheAddress()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        QStringList told;
+        bool quit = false;
+        platform::setMessageHandler([&told](const QString &text) { told << text; });
+        platform::setQuitHandler([&quit] { quit = true; });
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        const auto restore = qScopeGuard([this] {
+            platform::setMessageHandler({});
+            platform::setQuitHandler({});
+            QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+            mGlobals::sLanguage = QStringLiteral("English");
+        });
+        mGlobals::sLanguage = language;
+        info::openProductWebPage();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(kAddress), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(word), qPrintable(told[0]));
+        QVERIFY(!quit);
     }
 
     void labelShowsTheAddress_data()
