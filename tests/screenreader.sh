@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# screenreader.sh BUNDLE TOOLS: the real bundle with a real screen reader, GNOME Orca, as a blind
+# child meets it, and from the keyboard alone, as a child who cannot use a mouse plays (a keyboard,
+# or two switches that send Tab and Space). On Xvfb with evilwm, with a private session bus
+# carrying AT-SPI's accessibility bus; what Orca would say is read from its debug file. In English:
+# the other languages' names are checked over AT-SPI by accessibility.sh.
+#
+# The path: at the start Orca reads the colouring window and how to play it by keyboard; Tab to
+# the first swatch, which Orca names, and Space chooses it; Shift+Tab back round to the picture,
+# which Orca reads with its last area, Shift+Tab to the area before and Space fills it with that
+# colour on the screen; Tab on through the areas to Next, whose Space turns the page; Ctrl+H opens Help,
+# which Orca reads, and Escape closes it.
+set -euo pipefail
+source "$(dirname "$0")/support/e2e.sh"
+source "$(dirname "$0")/support/orca.sh"
+e2e_setup "$@"
+
+# Steps that wait for work under way, each switched on by a 1 here (or in the environment, to try
+# them first):
+#   RESULTS_SPOKEN      Orca says the result of each key: the colour chosen, the area Tab comes to
+#                       and its new colour, the new page;
+#   ESCAPE_CLOSES_HELP  Escape closes the Help window.
+RESULTS_SPOKEN=${RESULTS_SPOKEN:-0}
+ESCAPE_CLOSES_HELP=${ESCAPE_CLOSES_HELP:-0}
+export RESULTS_SPOKEN ESCAPE_CLOSES_HELP
+
+# canvas_count COLOUR: the pixels of COLOUR (RRGGBB) in the canvas, in a new picture of the window.
+# The canvas lies 10 rows below the top of the window's content, which starts 5 rows above the
+# black frame, below the menu bar.
+canvas_count() {
+    local top
+    shoot "$win"
+    top=$(frame_top)
+    [[ -n $top ]] || fail "no black frame in the window"
+    convert "$E2E_WORK/shot.png" -crop "800x600+12+$((top + 5))" +repage -format %c histogram:info:- \
+        | awk -v colour="#$1" 'toupper($0) ~ colour { n += $1 } END { print n + 0 }'
+}
+# canvas_reddened BEFORE: the canvas has more red pixels than BEFORE, `red` of them.
+canvas_reddened() {
+    red=$(canvas_count FF0000)
+    ((red > $1))
+}
+
+walk() {
+    local started before area areas red
+    started=$(now_ms)
+    start_orca
+    # Sound on, printing off, English.
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf "1\n0\n0" >"$XDG_CONFIG_HOME/VUXCB1Pref"
+    mark_speech "the start"
+    # Qt exports its tree without asking the desktop whether a screen reader runs.
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_app
+    # Orca reads the window once it is active, and the keys then go to it.
+    expect_speech "^VUX Coloring Book frame"
+    expect_speech "^Press Tab to choose a colour"
+
+    press Tab
+    expect_speech "^Red push button"
+    press space
+    ((RESULTS_SPOKEN)) && expect_speech "\b[Rr]ed\b"
+
+    # Back from the first control, round to the last, the caption, then Random, Next and Previous:
+    # five keys where Tab takes 23 (the other swatches, the circle, D and L), each a focus that
+    # Orca takes its time over.
+    before=$(canvas_count FF0000)
+    # shellcheck disable=SC2046 # one key a word
+    press $(repeated 5 shift+Tab)
+    expect_focus "^\[image [|] Page 1: "
+    # Coming in backwards, the picture offers its last area first.
+    expect_speech "^Area [0-9]+ of [0-9]+, "
+    read -r area areas < <(spoken | sed -n 's/^Area \([0-9]*\) of \([0-9]*\).*/\1 \2/p' | tail -1) \
+        || fail "Orca named no area"
+    if ((RESULTS_SPOKEN)); then
+        press shift+Tab
+        area=$((area - 1))
+        expect_speech "^Area $area of $areas, "
+    fi
+    press space
+    ((RESULTS_SPOKEN)) && expect_speech "\b[Rr]ed\b"
+    poll 10 canvas_reddened "$before" \
+        || fail "Space on area $area left $red red pixels in the picture, $before before"
+    echo "area $area of $areas filled: $red red pixels in the picture, $before before"
+
+    # The rest of the areas, then Previous, then Next, as a user of two switches goes.
+    # shellcheck disable=SC2046
+    press $(repeated $((areas - area + 2)) Tab)
+    expect_focus "^\[push button [|] Next page\]"
+    expect_speech "^Next page push button"
+    press space
+    if ((RESULTS_SPOKEN)); then
+        expect_speech "\bPage 2: "
+    else
+        expect_seen "^\[image [|] Page 2: "
+    fi
+
+    press ctrl+h
+    expect_speech "^Help (frame|dialog)"
+    poll 10 visible "^Help$" || fail "Ctrl+H opened no Help window"
+    if ((ESCAPE_CLOSES_HELP)); then
+        press Escape
+        poll 10 help_gone || fail "Escape left the Help window open"
+        expect_speech "^VUX Coloring Book frame"
+    fi
+
+    running || fail "the program ended by itself"
+    terminate
+    echo "walked in $(($(now_ms) - started)) ms"
+}
+help_gone() { ! visible "^Help$"; }
+
+on_display "$E2E_TOOLS/with-atspi" walk
