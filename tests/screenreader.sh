@@ -8,8 +8,8 @@
 # The path: at the start Orca reads the colouring window and how to play it by keyboard; Tab to
 # the first swatch, which Orca names, and Space chooses it; Shift+Tab back round to the picture,
 # which Orca reads with its last area, Shift+Tab to the area before and Space fills it with that
-# colour on the screen; Tab on through the areas to Next, whose Space turns the page; Ctrl+H opens Help,
-# which Orca reads, and Escape closes it.
+# colour on the screen; Tab on through the areas to Next, whose Space turns the page; Ctrl+H
+# opens Help, which Orca reads, and Escape closes it.
 set -euo pipefail
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/orca.sh"
@@ -32,7 +32,8 @@ canvas_count() {
     shoot "$win"
     top=$(frame_top)
     [[ -n $top ]] || fail "no black frame in the window"
-    convert "$E2E_WORK/shot.png" -crop "800x600+12+$((top + 5))" +repage -format %c histogram:info:- \
+    convert "$E2E_WORK/shot.png" -crop "800x600+12+$((top + 5))" +repage \
+        -format %c histogram:info:- \
         | awk -v colour="#$1" 'toupper($0) ~ colour { n += $1 } END { print n + 0 }'
 }
 # canvas_reddened BEFORE: the canvas has more red pixels than BEFORE, `red` of them.

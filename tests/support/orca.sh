@@ -34,9 +34,9 @@ EOF
     # whatever the caller's locale; GSettings in memory, so that no dconf service starts. Key echo
     # off: Orca would say "tab" before the control that Tab reaches. ORCA_RUN marks every process
     # Orca starts, for stop_orca to find.
-    XDG_DATA_HOME=$E2E_WORK/data LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE="" GSETTINGS_BACKEND=memory \
-        ORCA_RUN=$E2E_WORK "$ORCA_LAUNCHER" --disable key-echo --debug-file "$orca_log" \
-        >"$E2E_WORK/orca.out" 2>&1 &
+    XDG_DATA_HOME=$E2E_WORK/data LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE="" \
+        GSETTINGS_BACKEND=memory ORCA_RUN=$E2E_WORK \
+        "$ORCA_LAUNCHER" --disable key-echo --debug-file "$orca_log" >"$E2E_WORK/orca.out" 2>&1 &
     orca_pid=$!
     poll 60 orca_listening || fail "Orca did not start within 60 s$(orca_last_words)"
     echo "Orca listens after $(($(now_ms) - started)) ms"
@@ -61,7 +61,9 @@ orca_last_words() {
 # Speech Dispatcher leaves Orca's process group and orphans its voice module, but both carry
 # Orca's mark in their environment. (Left alone, they end 5 s after Orca.)
 stop_orca() {
-    if [[ -n ${ORCA_LOG_COPY:-} && -n ${orca_log:-} ]]; then cp "$orca_log" "$ORCA_LOG_COPY" || true; fi
+    if [[ -n ${ORCA_LOG_COPY:-} && -n ${orca_log:-} ]]; then
+        cp "$orca_log" "$ORCA_LOG_COPY" || true
+    fi
     if [[ -n ${pid:-} ]]; then
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -88,6 +90,7 @@ mark_speech() {
     speech_mark=$(wc -l <"$orca_log")
     last_keys=$1 marked_at=$(now_ms)
 }
+since_mark() { echo $(($(now_ms) - marked_at)); }
 
 # press KEY...: once Orca has done with what came before, marks its debug file and sends the keys
 # (xdotool's names) through the X server to the window that has the keyboard, as a keyboard or a
@@ -115,7 +118,9 @@ orca_idle() {
 }
 
 # spoken: what Orca said since the mark, an utterance a line.
-spoken() { sed -n "$((speech_mark + 1)),\$ s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p" "$orca_log"; }
+spoken() {
+    sed -n "$((speech_mark + 1)),\$ s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p" "$orca_log"
+}
 # heard PATTERN: something Orca said since the mark matches the extended regular expression.
 heard() { spoken | grep -Eq -- "$1"; }
 quoted_speech() {
@@ -130,26 +135,30 @@ quoted_speech() {
 expect_speech() {
     poll "${2:-20}" heard "$1" \
         || fail "after $last_keys Orca did not say /$1/ within ${2:-20} s; it said:$(quoted_speech)"
-    echo "$last_keys: \"$(spoken | grep -E -- "$1" | head -1)\" ($(($(now_ms) - marked_at)) ms)"
+    echo "$last_keys: \"$(spoken | grep -E -- "$1" | head -1)\" ($(since_mark) ms)"
 }
 # orca_focus: the object that Orca presents as having the focus, as "[ROLE | NAME]".
-orca_focus() { grep -o 'locusOfFocus: \[[^]]*\]' "$orca_log" | tail -1 | sed 's/^locusOfFocus: //'; }
+orca_focus() {
+    grep -o 'locusOfFocus: \[[^]]*\]' "$orca_log" | tail -1 | sed 's/^locusOfFocus: //'
+}
 # expect_focus PATTERN: once Orca has done with the last keys, the object it presents as having
-# the focus matches PATTERN, within 20 s. What Orca says on many keys pressed at once comes mixed
-# up, and may stop short as each focus cuts off the last; where the keys led is where it ends.
+# the focus matches PATTERN, within 20 s. On many keys pressed at once Orca passes over the
+# controls that the focus has already left; where the keys led is where it ends.
 expect_focus() {
     poll 20 focus_matches "$1" || fail "after $last_keys Orca's focus is $(orca_focus), not /$1/"
-    echo "$last_keys: the focus on $(orca_focus) ($(($(now_ms) - marked_at)) ms)"
+    echo "$last_keys: the focus on $(orca_focus) ($(since_mark) ms)"
 }
 focus_matches() { orca_idle && orca_focus | grep -Eq -- "$1"; }
 
 # expect_seen PATTERN: an event that Orca was given since the last keys names an object that
-# matches PATTERN, as "[ROLE | NAME]", within 20 s: the tree has changed, whether Orca says so or not.
+# matches PATTERN, as "[ROLE | NAME]", within 20 s: the tree has changed, whether Orca says so or
+# not.
 expect_seen() {
     poll 20 seen "$1" || fail "after $last_keys Orca was given no event about /$1/"
     echo "$last_keys: Orca was told of $(seen_objects | grep -E -- "$1" | head -1)"
 }
 seen() { seen_objects | grep -Eq -- "$1"; }
 seen_objects() {
-    sed -n "$((speech_mark + 1)),\$ s/^.* - EVENT MANAGER: [^ ]* for \(\[[^]]*\]\).*/\1/p" "$orca_log"
+    sed -n "$((speech_mark + 1)),\$ s/^.* - EVENT MANAGER: [^ ]* for \(\[[^]]*\]\).*/\1/p" \
+        "$orca_log"
 }
