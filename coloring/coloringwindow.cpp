@@ -827,8 +827,13 @@ void wColoringPages::selectArea(int index)
     m_area = index;
     m_edge = pageareas::edge(m_areas, index, kEdgeThickness);
     const pageareas::Area &area = m_areas.area(index);
-    platform::announce(m_canvas,
-        pagetexts::areaName(languageOf(sLanguage), index + 1, m_areas.count(), area.colour));
+    const QString name
+        = pagetexts::areaName(languageOf(sLanguage), index + 1, m_areas.count(), area.colour);
+    // Coming into the picture, the area is heard with the picture itself.
+    if (focusWidget() == m_canvas)
+        platform::announce(m_canvas, name);
+    else
+        platform::describe(m_canvas, name);
     m_canvas->update(before);
     m_canvas->update(selectedAreaOnScreen());
     if (focusWidget() == m_canvas)

@@ -16,6 +16,40 @@ constexpr char kAnnouncement[] = "vuxAnnouncement";
 
 QString announcement(const QWidget *control) { return control->property(kAnnouncement).toString(); }
 
+constexpr char kAnnouncerName[] = "vuxAnnouncer";
+
+// A notification that screen readers speak each time it shows: a pixel in the window's corner
+// that draws nothing and lets the mouse through.
+class Announcer : public QWidget
+{
+public:
+    explicit Announcer(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QLatin1String(kAnnouncerName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+
+    void say(const QString &text)
+    {
+        setAccessibleName(text);
+        // Showing again is what is announced.
+        hide();
+        show();
+    }
+};
+
+class AnnouncerInterface : public QAccessibleWidget
+{
+public:
+    explicit AnnouncerInterface(QWidget *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+};
+
 // Whether a window acts on the control's clicks; asked each time, as a window connects its
 // handlers after making the control.
 bool answersClicks(const QWidget *control)
@@ -123,6 +157,8 @@ private:
 
 QAccessibleInterface *controlInterface(const QString &, QObject *object)
 {
+    if (object->objectName() == QLatin1String(kAnnouncerName) && object->isWidgetType())
+        return new AnnouncerInterface(static_cast<QWidget *>(object));
     if (auto *button = qobject_cast<BevelButton *>(object))
         return new ButtonInterface(button);
     // A click on the canvas acts where it lands, so no one place stands for it: the canvas is a
@@ -145,18 +181,24 @@ void installAccessibility()
     Q_UNUSED(installed);
 }
 
+void describe(QWidget *control, const QString &text) { control->setProperty(kAnnouncement, text); }
+
 void announce(QWidget *control, const QString &text)
 {
-    control->setProperty(kAnnouncement, text);
-    QAccessibleEvent event(control, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    describe(control, text);
+    QWidget *window = control->window();
+    auto *notice = static_cast<Announcer *>(announcer(window));
+    if (!notice)
+        notice = new Announcer(window);
+    notice->say(text);
 }
 
-void clearAnnouncement(QWidget *control)
+void clearAnnouncement(QWidget *control) { describe(control, QString()); }
+
+QWidget *announcer(QWidget *window)
 {
-    if (announcement(control).isEmpty())
-        return;
-    announce(control, QString());
+    return window->findChild<Announcer *>(
+        QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
 }
 
 void clickMiddle(QWidget *control)

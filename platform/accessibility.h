@@ -15,13 +15,19 @@ namespace platform {
 // every control calls it as it is made.
 void installAccessibility();
 
-// Tells a screen reader `text` through `control`, which has the keyboard focus: screen readers
-// speak a change of the focused control's description, and are told nothing of other controls.
-// The text stays the control's description until clearAnnouncement, which the window calls when
-// the focus moves on, so that coming back to the control does not repeat a stale result.
+// Tells a screen reader `text`, the result of what `control`, which has the keyboard focus, did.
+// A screen reader is told of a change only for the focused control, and Qt's bridge of this
+// Qt version hands it a description or name change without the new text, so the text is told
+// through a notification of the control's window, which screen readers speak when it shows. The
+// text also stays the control's description until clearAnnouncement, which the window calls
+// when the focus moves on, so that a screen reader asked about the control finds the result.
 // Works for Canvas, Shape, Label and BevelButton.
 void announce(QWidget *control, const QString &text);
+// The description alone, told when the control next takes the focus.
+void describe(QWidget *control, const QString &text);
 void clearAnnouncement(QWidget *control);
+// The notification `window` tells its results through, once one has been told; else nullptr.
+QWidget *announcer(QWidget *window);
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

@@ -20,7 +20,7 @@ e2e_setup "$@"
 #   RESULTS_SPOKEN      Orca says the result of each key: the colour chosen, the area Tab comes to
 #                       and its new colour, the new page;
 #   ESCAPE_CLOSES_HELP  Escape closes the Help window.
-RESULTS_SPOKEN=${RESULTS_SPOKEN:-0}
+RESULTS_SPOKEN=${RESULTS_SPOKEN:-1}
 ESCAPE_CLOSES_HELP=${ESCAPE_CLOSES_HELP:-0}
 export RESULTS_SPOKEN ESCAPE_CLOSES_HELP
 
@@ -75,7 +75,7 @@ walk() {
     if ((RESULTS_SPOKEN)); then
         press shift+Tab
         area=$((area - 1))
-        expect_speech "^Area $area of $areas, "
+        expect_speech "^(notification )?Area $area of $areas, "
     fi
     press space
     ((RESULTS_SPOKEN)) && expect_speech "\b[Rr]ed\b"

@@ -1,5 +1,6 @@
 // The colouring window played without a mouse: with the keyboard, or with two switches that send
 // Tab and Space, and what a screen reader is told meanwhile.
+#include "accessibility.h"
 #include "accessible.h"
 #include "audio.h"
 #include "captions.h"
@@ -351,23 +352,32 @@ private Q_SLOTS:
         const auto w = open();
         QVERIFY(w);
         QCOMPARE(accessible::description(w.get()), pagetexts::keyboardHelp(languageOf(language)));
+        // Each result as the focused control's description, and as the notification a screen
+        // reader speaks.
+        const auto told = [&](QWidget *control, const QString &text) {
+            QWidget *notice = platform::announcer(w.get());
+            return accessible::description(control) == text && notice
+                && accessible::role(notice) == QAccessible::Notification
+                && accessible::name(notice) == text && notice->isVisible();
+        };
         key(w.get(), Qt::Key_Tab);
         QCOMPARE(accessible::description(w->Rectangle(1)), QString());
         key(w.get(), Qt::Key_Space);
-        QCOMPARE(accessible::description(w->Rectangle(1)), texts[0]);
+        QVERIFY(told(w->Rectangle(1), texts[0]));
         key(w.get(), Qt::Key_L);
-        QCOMPARE(accessible::description(w->Rectangle(1)), texts[1]);
+        QVERIFY(told(w->Rectangle(1), texts[1]));
         QCOMPARE(accessible::name(w->ovlCurrentColor()),
             pagetexts::currentColourName(languageOf(language), w->cSelectedColor));
         QVERIFY(tabTo(w.get(), w->Canvas1()));
+        // Coming into the picture, the area is its description, heard with the picture.
         QCOMPARE(accessible::description(w->Canvas1()), texts[2]);
+        QVERIFY(!told(w->Canvas1(), texts[2]));
         key(w.get(), Qt::Key_Space);
-        QCOMPARE(accessible::description(w->Canvas1()), texts[3]);
+        QVERIFY(told(w->Canvas1(), texts[3]));
         QVERIFY(tabTo(w.get(), w->bbNext()));
         key(w.get(), Qt::Key_Space);
         QCOMPARE(w->iPageNumber, 2);
-        QCOMPARE(accessible::description(w->bbNext()),
-            texts[4] + captions::text(2, languageOf(language)).trimmed());
+        QVERIFY(told(w->bbNext(), texts[4] + captions::text(2, languageOf(language)).trimmed()));
         // Once the focus has moved on, coming back does not repeat an old result.
         key(w.get(), Qt::Key_Tab);
         QCOMPARE(accessible::description(w->bbNext()), QString());
