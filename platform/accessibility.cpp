@@ -4,11 +4,16 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMouseEvent>
 
 namespace platform {
 
 namespace {
+
+constexpr char kDecoration[] = "vuxDecoration";
+
+bool isDecoration(const QWidget *widget) { return widget->property(kDecoration).toBool(); }
 
 // Whether a window acts on the control's clicks; asked each time, as a window connects its
 // handlers after making the control.
@@ -31,12 +36,29 @@ public:
     {
     }
 
-    // A picture that does something when clicked is a button.
+    // A picture that does something when clicked is a button, and so is a text that does and
+    // that the keyboard can reach and press.
     QAccessible::Role role() const override
     {
         const QAccessible::Role own = QAccessibleWidget::role();
-        return own == QAccessible::Graphic && answersClicks(widget()) ? QAccessible::PushButton
-                                                                      : own;
+        const bool button = answersClicks(widget())
+            && (own == QAccessible::Graphic
+                || (own == QAccessible::StaticText && widget()->focusPolicy() != Qt::NoFocus));
+        return button ? QAccessible::PushButton : own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isDecoration(widget()))
+            s.invisible = true;
+        return s;
+    }
+
+    // Nothing to find by pointing: a screen reader's mouse review passes a decoration by.
+    QRect rect() const override
+    {
+        return isDecoration(widget()) ? QRect() : QAccessibleWidget::rect();
     }
 
     QString text(QAccessible::Text t) const override
@@ -68,8 +90,65 @@ private:
     bool pressable() const { return widget()->isEnabled() && answersClicks(widget()); }
 };
 
+// A window shown as a dialog, its children as Qt finds them less the decorations. Asked afresh
+// each time, as windows add controls after their interface may have been made.
+class DialogInterface : public QAccessibleWidget
+{
+public:
+    explicit DialogInterface(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Dialog)
+    {
+    }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> all = children();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index])
+                                                : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (QWidget *w : children())
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+                i && i->rect().contains(x, y))
+                return i;
+        return nullptr;
+    }
+
+private:
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> shown;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            auto *w = c ? qobject_cast<QWidget *>(c->object()) : nullptr;
+            if (w && !isDecoration(w))
+                shown.append(w);
+        }
+        return shown;
+    }
+};
+
+bool isDialogWindow(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    // Qt presents its own dialogs itself.
+    return widget && widget->isWindow() && widget->windowType() == Qt::Dialog
+        && !qobject_cast<const QDialog *>(object);
+}
+
 QAccessibleInterface *controlInterface(const QString &, QObject *object)
 {
+    if (isDialogWindow(object))
+        return new DialogInterface(static_cast<QWidget *>(object));
     // A click on the canvas acts where it lands, so no one place stands for it: the canvas is a
     // picture without a press.
     if (qobject_cast<Canvas *>(object) || qobject_cast<Shape *>(object))
@@ -88,6 +167,12 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void hideFromAssistiveTechnology(QWidget *decoration)
+{
+    installAccessibility();
+    decoration->setProperty(kDecoration, true);
 }
 
 void clickMiddle(QWidget *control)
