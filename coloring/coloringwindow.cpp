@@ -83,15 +83,19 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     setCentralWidget(stage);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Taken before the window's own key handler, like the menu shortcuts.
+    // Taken before the window's own key handler, like the menu shortcuts, and in every window of
+    // the program: the book is the one thing that goes full screen.
     auto *fullScreen = new QAction(this);
     fullScreen->setObjectName(QStringLiteral("FullScreen"));
     fullScreen->setShortcut(Qt::Key_F11);
+    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
     connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenBook()); });
     addAction(fullScreen);
 
     createControls();
     g_window.hold(this);
+    // The other windows open above the book.
+    platform::setMainWindow(this);
     // The texts follow a language chosen in the Preferences window once that window closes.
     connect(&settings(), &Settings::languageCommitted, this, [this](Settings::Follower follower) {
         if (follower != Settings::Follower::ColoringPages || !bColoringPagesIsOpen
