@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -89,7 +90,14 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     fullScreen->setObjectName(QStringLiteral("FullScreen"));
     fullScreen->setShortcut(Qt::Key_F11);
     fullScreen->setShortcutContext(Qt::ApplicationShortcut);
-    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenBook()); });
+    connect(fullScreen, &QAction::triggered, this, [this] {
+        // Pressed in another window, the keyboard stays there, though a window manager may give
+        // it to the book as the book fills the screen.
+        const QPointer<QWidget> from = QApplication::activeWindow();
+        setFullScreen(!isFullScreenBook());
+        if (from && from != this)
+            from->activateWindow();
+    });
     addAction(fullScreen);
 
     createControls();
@@ -152,7 +160,14 @@ void wColoringPages::place()
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
+        // Not showFullScreen(), which activates the window each time: F11 pressed in Help leaves
+        // the keyboard in Help, and a hint open stays open. Only shown the first time is the
+        // window activated.
+        const bool shown = isVisible();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        show();
+        if (!shown)
+            activateWindow();
         return;
     }
     layout()->setSizeConstraint(QLayout::SetFixedSize);

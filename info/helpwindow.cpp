@@ -112,15 +112,15 @@ wHelp::wHelp()
     }
     platform::placeControls(m_content, kHelpPlaces);
 
-    // The window opens in the text; Tab goes on to the link, down the topics and back to the text,
-    // the order the controls were made in.
+    // The window opens in the text, the first control made; Tab goes on to the link, down the
+    // topics and back to the text. The focus is left to the window's activation, as in a window
+    // where nothing is focused yet: a screen reader then hears of it after the window itself.
     for (QWidget *control : std::initializer_list<QWidget *> { m_text, m_link, m_topics[0],
              m_topics[1], m_topics[2], m_topics[3], m_topics[4], m_topics[5], m_topics[6] }) {
         if (control != m_text)
             platform::pressWithKeys(control);
         platform::showFocusRing(control);
     }
-    m_text->setFocus();
     platform::closeOnEscape(this);
 }
 

@@ -90,8 +90,9 @@ private:
     bool pressable() const { return widget()->isEnabled() && answersClicks(widget()); }
 };
 
-// A window shown as a dialog, its children as Qt finds them less the decorations. Asked afresh
-// each time, as windows add controls after their interface may have been made.
+// A window shown as a dialog, its children as Qt finds them less the decorations and what the
+// window keeps hidden for good (a menu bar that only lends the window its shortcuts). Asked
+// afresh each time, as windows add controls after their interface may have been made.
 class DialogInterface : public QAccessibleWidget
 {
 public:
@@ -130,7 +131,7 @@ private:
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
             QAccessibleInterface *c = QAccessibleWidget::child(i);
             auto *w = c ? qobject_cast<QWidget *>(c->object()) : nullptr;
-            if (w && !isDecoration(w))
+            if (w && !isDecoration(w) && !w->isHidden())
                 shown.append(w);
         }
         return shown;

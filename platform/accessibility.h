@@ -22,7 +22,7 @@ void hideFromAssistiveTechnology(QWidget *decoration);
 
 // A top-level widget of the window type Qt::Dialog is presented as a dialog, named by its title
 // (a screen reader then reads the texts in it as it opens), and lists no decorations among its
-// children. Other windows stay as Qt presents them.
+// children, nor the children it hides. Other windows stay as Qt presents them.
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

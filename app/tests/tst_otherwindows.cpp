@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -101,17 +100,19 @@ private Q_SLOTS:
         QCOMPARE(w->windowType(), Qt::Dialog);
         QCOMPARE(w->windowHandle()->transientParent(), m_book->windowHandle());
 
-        // F11 there turns the book's full screen on, and off again.
+        // F11 there turns the book's full screen on, and off again; the keyboard stays there, and
+        // a hint stays open.
         QVERIFY(!m_book->isFullScreenBook());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F11);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
         QVERIFY(m_book->isFullScreenBook());
         QTRY_VERIFY(m_book->isFullScreen());
-        QPointer<QWidget> still = w;
-        QVERIFY(still && w->isVisible());
-        w->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), w);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_F11);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
         QVERIFY(!m_book->isFullScreenBook());
+        QTRY_VERIFY(!m_book->isFullScreen());
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), w);
     }
 
     // F10 opens the first menu with its first item chosen; Escape closes it again. A window whose

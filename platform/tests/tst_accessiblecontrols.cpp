@@ -108,6 +108,8 @@ private Q_SLOTS:
         dialog.setWindowTitle(QStringLiteral("Préférences"));
         auto *band = new platform::Shape(platform::Shape::Rectangle, &dialog);
         auto *bar = new QWidget(&dialog); // a plain widget that paints a band
+        auto *hidden = new QWidget(&dialog); // a menu bar that lends only its shortcuts
+        hidden->hide();
         auto *label = new platform::Label(&dialog);
         label->setText(QStringLiteral("v1.9"));
         platform::hideFromAssistiveTechnology(band);
