@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -95,11 +96,20 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     setCentralWidget(stage);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Taken before the window's own key handler, like the menu shortcuts.
+    // Taken before the window's own key handler, like the menu shortcuts, and in every window of
+    // the program: the book is the one thing that goes full screen.
     auto *fullScreen = new QAction(this);
     fullScreen->setObjectName(QStringLiteral("FullScreen"));
     fullScreen->setShortcut(Qt::Key_F11);
-    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenBook()); });
+    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
+    connect(fullScreen, &QAction::triggered, this, [this] {
+        // Pressed in another window, the keyboard stays there, though a window manager may give
+        // it to the book as the book fills the screen.
+        const QPointer<QWidget> from = QApplication::activeWindow();
+        setFullScreen(!isFullScreenBook());
+        if (from && from != this)
+            from->activateWindow();
+    });
     addAction(fullScreen);
 
     createControls();
@@ -113,6 +123,8 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
         m_canvas->update(selectedAreaOnScreen());
     });
     g_window.hold(this);
+    // The other windows open above the book.
+    platform::setMainWindow(this);
     // The texts follow a language chosen in the Preferences window once that window closes.
     connect(&settings(), &Settings::languageCommitted, this, [this](Settings::Follower follower) {
         if (follower != Settings::Follower::ColoringPages || !bColoringPagesIsOpen
@@ -171,7 +183,14 @@ void wColoringPages::place()
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
+        // Not showFullScreen(), which activates the window each time: F11 pressed in Help leaves
+        // the keyboard in Help, and a hint open stays open. Only shown the first time is the
+        // window activated.
+        const bool shown = isVisible();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        show();
+        if (!shown)
+            activateWindow();
         return;
     }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -263,6 +282,8 @@ void wColoringPages::createControls()
         name(shape, qPrintable(QStringLiteral("Rectangle%1").arg(21 + int(i))));
         shape->setFillColor(Qt::black);
         shape->setBorder(Qt::black, 1);
+        // The page's frame means nothing to someone who cannot see it.
+        platform::hideFromAssistiveTechnology(shape);
         m_rectangles[palette::kSwatchCount + i] = shape;
     }
 

@@ -1,5 +1,7 @@
 #include "aboutwindow.h"
 
+#include "accessibility.h"
+#include "keyboard.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "onewindow.h"
@@ -87,7 +89,7 @@ void showAboutWindow()
 wAbout *wAbout::instance() { return g_about.instance(); }
 
 wAbout::wAbout()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("wAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,6 +101,7 @@ wAbout::wAbout()
 
     auto *bar = new EdgeBar(this);
     bar->setObjectName(QStringLiteral("Rectangle1"));
+    platform::hideFromAssistiveTechnology(bar);
     m_logo = pictureCanvas(this, "Canvas1", Logo());
     m_bear = pictureCanvas(this, "Canvas2", bear());
 
@@ -113,7 +116,10 @@ wAbout::wAbout()
     m_link->setPalette(red);
     m_link->setCursor(Qt::PointingHandCursor);
     connect(m_link, &platform::Label::mouseUp, this, &wAbout::StaticText4_MouseUp);
+    platform::pressWithKeys(m_link);
+    platform::showFocusRing(m_link);
     platform::placeControls(this, kAboutPlaces);
+    platform::closeOnEscape(this);
 }
 
 void wAbout::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "helptexts.h"
 #include "hintwindows.h"
+#include "keyboard.h"
 #include "menubar.h"
 #include "mglobals.h"
 #include "onewindow.h"
@@ -69,6 +70,9 @@ void showHelpWindow()
 wHelp *wHelp::instance() { return g_help.instance(); }
 
 wHelp::wHelp()
+    : QMainWindow(nullptr,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("wHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,6 +97,9 @@ wHelp::wHelp()
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // Read-only, yet with a caret the arrow keys move: a screen reader reads the line it reaches.
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setTabChangesFocus(true);
 
     m_link = link(m_content, "StaticText1", QColor(0xff, 0x00, 0x00), Qt::AlignHCenter);
     connect(m_link, &platform::Label::mouseUp, this, &wHelp::StaticText1_MouseUp);
@@ -104,6 +111,17 @@ wHelp::wHelp()
         m_topics[std::size_t(i)] = label;
     }
     platform::placeControls(m_content, kHelpPlaces);
+
+    // The window opens in the text, the first control made; Tab goes on to the link, down the
+    // topics and back to the text. The focus is left to the window's activation, as in a window
+    // where nothing is focused yet: a screen reader then hears of it after the window itself.
+    for (QWidget *control : std::initializer_list<QWidget *> { m_text, m_link, m_topics[0],
+             m_topics[1], m_topics[2], m_topics[3], m_topics[4], m_topics[5], m_topics[6] }) {
+        if (control != m_text)
+            platform::pressWithKeys(control);
+        platform::showFocusRing(control);
+    }
+    platform::closeOnEscape(this);
 }
 
 void wHelp::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #include "hintwindows.h"
 
+#include "keyboard.h"
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -123,7 +124,7 @@ void closeHintsOnReturn(std::initializer_list<Hint> hints)
 }
 
 HintWindow::HintWindow(Hint hint)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     , m_hint(hint)
 {
     const HintRow &r = row(hint);
@@ -149,6 +150,7 @@ HintWindow::HintWindow(Hint hint)
     m_ok->setDefault(true);
     m_ok->setFocus();
     connect(m_ok, &QPushButton::clicked, this, &HintWindow::PushButton1_Action);
+    platform::closeOnEscape(this, [this] { m_ok->click(); });
     platform::placeControls(this, kHintPlaces[std::size_t(hint)]);
 
     // A box has no room for a menu bar, but the commands' shortcuts work here as in every

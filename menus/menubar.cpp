@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 
 #include <array>
 
@@ -110,6 +111,20 @@ MenuBar::MenuBar(QWidget *parent)
         if (follower == Settings::Follower::Menus)
             showLanguage(*this);
     });
+    // F10 opens the first menu, as it does in the desktop's other programs. Bound to the bar, it
+    // works where the bar is shown; a hidden bar has no menu to open.
+    new QShortcut(QKeySequence(Qt::Key_F10), this, this, &MenuBar::openFirstMenu);
+}
+
+void MenuBar::openFirstMenu()
+{
+    const QList<QAction *> menus = actions();
+    if (menus.isEmpty())
+        return;
+    setActiveAction(menus.front());
+    // The first item chosen too, so that a screen reader has an item to read and Enter to press.
+    if (QMenu *menu = menus.front()->menu(); menu && !menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().front());
 }
 
 MenuBar::~MenuBar() { menuBars().removeOne(this); }

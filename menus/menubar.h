@@ -35,6 +35,8 @@ public:
     void updateEnabling();
     // Chooses the named command, as a click or its shortcut does.
     void choose(const QString &name);
+    // Opens the first menu with its first item chosen, as F10 does.
+    void openFirstMenu();
 
     // Binds a command to the application's handler, in every menu bar, present or future.
     static void addApplicationHandler(const QString &name, Handler handler);

@@ -4,6 +4,7 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QVariant>
 
@@ -50,6 +51,10 @@ public:
     }
 };
 
+constexpr char kDecoration[] = "vuxDecoration";
+
+bool isDecoration(const QWidget *widget) { return widget->property(kDecoration).toBool(); }
+
 // Whether a window acts on the control's clicks; asked each time, as a window connects its
 // handlers after making the control.
 bool answersClicks(const QWidget *control)
@@ -76,6 +81,20 @@ public:
         const QAccessible::Role own = QAccessibleWidget::role();
         // A picture or a text that does something when clicked is a button.
         return answersClicks(widget()) ? QAccessible::PushButton : own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isDecoration(widget()))
+            s.invisible = true;
+        return s;
+    }
+
+    // Nothing to find by pointing: a screen reader's mouse review passes a decoration by.
+    QRect rect() const override
+    {
+        return isDecoration(widget()) ? QRect() : QAccessibleWidget::rect();
     }
 
     QString text(QAccessible::Text t) const override
@@ -108,6 +127,62 @@ public:
 private:
     bool pressable() const { return widget()->isEnabled() && answersClicks(widget()); }
 };
+
+// A window shown as a dialog, its children as Qt finds them less the decorations and what the
+// window keeps hidden for good (a menu bar that only lends the window its shortcuts). Asked
+// afresh each time, as windows add controls after their interface may have been made.
+class DialogInterface : public QAccessibleWidget
+{
+public:
+    explicit DialogInterface(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Dialog)
+    {
+    }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> all = children();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index])
+                                                : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (QWidget *w : children())
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+                i && i->rect().contains(x, y))
+                return i;
+        return nullptr;
+    }
+
+private:
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> shown;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            auto *w = c ? qobject_cast<QWidget *>(c->object()) : nullptr;
+            if (w && !isDecoration(w) && !w->isHidden())
+                shown.append(w);
+        }
+        return shown;
+    }
+};
+
+bool isDialogWindow(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    // Qt presents its own dialogs itself.
+    return widget && widget->isWindow() && widget->windowType() == Qt::Dialog
+        && !qobject_cast<const QDialog *>(object);
+}
 
 // A page button as Qt's own push buttons are seen, with what it announces as its description.
 class ButtonInterface : public QAccessibleWidget
@@ -157,6 +232,8 @@ private:
 
 QAccessibleInterface *controlInterface(const QString &, QObject *object)
 {
+    if (isDialogWindow(object))
+        return new DialogInterface(static_cast<QWidget *>(object));
     if (object->objectName() == QLatin1String(kAnnouncerName) && object->isWidgetType())
         return new AnnouncerInterface(static_cast<QWidget *>(object));
     if (auto *button = qobject_cast<BevelButton *>(object))
@@ -199,6 +276,12 @@ QWidget *announcer(QWidget *window)
 {
     return window->findChild<Announcer *>(
         QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+}
+
+void hideFromAssistiveTechnology(QWidget *decoration)
+{
+    installAccessibility();
+    decoration->setProperty(kDecoration, true);
 }
 
 void clickMiddle(QWidget *control)

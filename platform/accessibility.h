@@ -9,7 +9,8 @@ class QWidget;
 namespace platform {
 
 // Gives Canvas, Shape and Label their accessibility interfaces: a canvas is a picture, a shape
-// that answers clicks a button (any other a picture), a label text named by what it shows. Each
+// that answers clicks a button (any other a picture), a label text named by what it shows, or a
+// button when it answers clicks and the keyboard reaches it too. Each
 // shape or label that answers clicks can be pressed, which does what a click in its middle does.
 // The names come from QWidget::setAccessibleName, or a label's text. Safe to call repeatedly;
 // every control calls it as it is made.
@@ -28,6 +29,15 @@ void describe(QWidget *control, const QString &text);
 void clearAnnouncement(QWidget *control);
 // The notification `window` tells its results through, once one has been told; else nullptr.
 QWidget *announcer(QWidget *window);
+
+// Leaves `decoration` out of what assistive technology finds: a band of colour that means nothing
+// would be read as a nameless picture. The window's children skip it (a window that is a dialog,
+// see below), and a control of ours reports itself invisible, with no place on the screen.
+void hideFromAssistiveTechnology(QWidget *decoration);
+
+// A top-level widget of the window type Qt::Dialog is presented as a dialog, named by its title
+// (a screen reader then reads the texts in it as it opens), and lists no decorations among its
+// children, nor the children it hides. Other windows stay as Qt presents them.
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

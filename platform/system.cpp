@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <fcntl.h>
@@ -18,6 +20,7 @@ namespace {
 MessageHandler g_messageHandler;
 QuitHandler g_quitHandler;
 bool g_quitting = false;
+QPointer<QWidget> g_mainWindow;
 
 void realQuit()
 {
@@ -119,13 +122,24 @@ void centreOnScreen(QWidget *window)
     window->move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
 
+void setMainWindow(QWidget *window) { g_mainWindow = window; }
+
+QWidget *mainWindow() { return g_mainWindow.data(); }
+
 void bringToFront(QWidget *window)
 {
-    if (!window->isVisible())
+    if (!window->isVisible()) {
+        if (QWidget *main = g_mainWindow.data(); main && main != window) {
+            // The transient parent is a property of the native windows: both are made now.
+            window->winId();
+            main->winId();
+            window->windowHandle()->setTransientParent(main->windowHandle());
+        }
         window->show();
-    else if (window->isMinimized())
+    } else if (window->isMinimized()) {
         // Not showNormal(): a window minimised from full screen comes back in full screen.
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
     window->raise();
     window->activateWindow();
 }

@@ -1,5 +1,7 @@
 #include "preferenceswindow.h"
 
+#include "accessibility.h"
+#include "keyboard.h"
 #include "languages.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -81,13 +83,15 @@ wPreferences::wPreferences()
     setObjectName(QStringLiteral("wPreferences"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(kWidth, kHeight);
     platform::setWindowColours(this, Qt::white);
 
     // The commands work from here as from every window; this one enables nothing of its own.
     addHiddenMenuBar(this);
+    // The keyboard's way to close it: closing runs the close step, which saves.
+    platform::closeOnEscape(this);
     createControls();
     Event_Open();
     platform::scaleWindow(this);
@@ -108,6 +112,7 @@ void wPreferences::createControls()
     name(m_band, "Rectangle1");
     m_band->setFillColor(QColor(0xff, 0, 0));
     m_band->setBorder(QColor(0xff, 0, 0), 1);
+    platform::hideFromAssistiveTechnology(m_band);
 
     m_sound = new QCheckBox(QStringLiteral("Sound"), this);
     name(m_sound, "CheckBox1");

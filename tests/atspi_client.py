@@ -4,7 +4,8 @@ screen reader or switch access uses it, in LANGUAGE (English, Spanish or French)
 was started in. With "drawn", also that the places the tree gives are where the controls are drawn
 on the screen, as a screen magnifier relies on at any scale. Checks the 20 swatches' names, the picture's name, the named controls; presses a
 swatch and the Random button through their press actions and sees the colour and the page change
-and the changes announced. Prints what it checked; exits non-zero at the first failure.
+and the changes announced. In English, also opens Help and About from the keyboard and closes
+them with Escape, and checks their roles. Prints what it checked; exits non-zero at the first failure.
 
 Debian's own python3: the AT-SPI client library comes as its package (gir1.2-atspi-2.0)."""
 
@@ -156,6 +157,59 @@ def the_one(nodes, what):
     return nodes[0]
 
 
+def showing_dialog(app, title):
+    """The program's dialog window of that title, while it is on the screen."""
+    for i in range(fresh(app, Atspi.Accessible.get_child_count)):
+        child = app.get_child_at_index(i)
+        if child is not None and child.get_role() == Atspi.Role.DIALOG and name(child) == title \
+                and child.get_state_set().contains(Atspi.StateType.SHOWING):
+            return child
+    return None
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", *names], check=True)
+
+
+def check_other_windows(app, pid):
+    """Help and About, opened and closed from the keyboard, are dialogs named by their titles;
+    Help's topics and link are buttons, About's lines texts a screen reader reads, and neither
+    lists a nameless decoration."""
+    book = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                           "^VUX Coloring Book$"], capture_output=True, text=True).stdout.split()
+    check(book, "the colouring window is not on the screen")
+    subprocess.run(["xdotool", "windowfocus", "--sync", book[0]], check=True)
+
+    keys("ctrl+h")
+    help_window = wait_for(lambda: showing_dialog(app, "Help"), "Help opens as a dialog")
+    nodes = list(descendants(help_window))
+    buttons = {name(n) for n in nodes if n.get_role() == Atspi.Role.PUSH_BUTTON}
+    topics = {"General Information", "System Requirements", "What's new in this version?",
+              "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles"}
+    check(topics | {"VUX Coloring Book web page"} <= buttons,
+          f"Help's topics and link are not all buttons: {sorted(buttons)}")
+    check(not [n for n in nodes if n.get_role() == Atspi.Role.LABEL and name(n) in topics],
+          "a topic is still a label")
+    keys("Escape")
+    wait_for(lambda: not showing_dialog(app, "Help"), "Escape closes Help")
+    print("Help: a dialog, its topics and link buttons; Escape closed it")
+
+    # F10 opens File; Right goes on to Help, whose first item is About.
+    keys("F10")
+    keys("Right")
+    keys("Return")
+    about = wait_for(lambda: showing_dialog(app, "About"), "F10, Right, Return open About")
+    children = [about.get_child_at_index(i) for i in range(about.get_child_count())]
+    lines = [name(c) for c in children if c.get_role() == Atspi.Role.LABEL]
+    check(len(lines) == 4 and all(lines) and lines[0].startswith("v"),
+          f"About's lines read {lines}")
+    nameless = [c.get_role_name() for c in children if not name(c)]
+    check(not nameless, f"About lists nameless children: {nameless}")
+    keys("Escape")
+    wait_for(lambda: not showing_dialog(app, "About"), "Escape closes About")
+    print(f"About: a dialog whose lines read {lines}; Escape closed it")
+
+
 def main(pid, language, drawn=False):
     texts = LANGUAGES[language]
     app = wait_for(lambda: find_application(pid), "the program is on the accessibility bus")
@@ -239,6 +293,10 @@ def main(pid, language, drawn=False):
                  f"the {what}'s new name is told")
     print(f"{language}: pressed {name(random_button)!r}; now {name(picture)!r}, told")
     listener.deregister("object:property-change")
+
+    # The other windows are the same in every language.
+    if language == "English":
+        check_other_windows(app, pid)
 
 
 if __name__ == "__main__":

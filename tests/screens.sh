@@ -5,7 +5,9 @@
 #     where it was;
 #   - a 1366x768 laptop with a 44-pixel panel that reserves its strut: the window fits above it;
 #   - a 1920x1080 screen with --fullscreen: the window covers the screen, a swatch and then a click
-#     in a white area of page 1 fill that area on the screen, and F11 brings back the window at 1x.
+#     in a white area of page 1 fill that area on the screen; Help opens above the book, and F11
+#     pressed in Help brings back the window at 1x and then the full screen, Help keeping the
+#     keyboard until Escape.
 # Where the book lies is checked on the screen itself, at the design's points scaled.
 set -euo pipefail
 source "$(dirname "$0")/support/e2e.sh"
@@ -139,10 +141,32 @@ large_screen() {
     poll 5 filled || fail "the click in the white area did not fill it red: $(pixel "$px" "$py")"
     expect "$scale" "$left" "$booktop" $((12 + 230)) $((10 + 445)) FF0000 "the rest of the area"
     expect "$scale" "$left" "$booktop" $((12 + 780)) $((10 + 30)) FFFFFF "the sky above the cat"
+    # Help opens above the full-screen book. F11 pressed there brings back the 1x window and then
+    # the full screen, Help staying above with the keyboard; Escape closes it.
+    xdotool key ctrl+h
+    help=$(wait_window --pid "$pid" "^Help$")
+    above_book() {
+        xprop -root _NET_CLIENT_LIST_STACKING | grep -Eq "$(printf '0x%x' "$win").*$(printf '0x%x' "$help")"
+    }
+    poll 5 focused "$help" || fail "Help did not take the keyboard"
+    above_book || fail "Help opened below the full-screen book"
+    focus_seen
     press_f11
     read -r x1 y1 w1 h1 < <(geometry "$win")
     [[ "$w1" == 895 ]] || fail "F11 did not bring back the window at 1x: $w1 x $h1"
+    poll 5 focused "$help" || fail "F11 in Help gave the keyboard to $(xdotool getwindowfocus)"
+    above_book || fail "Help went below the book"
+    focus_seen
+    press_f11
+    read -r x y w h < <(geometry "$win")
+    [[ "$x $y $w $h" == "0 0 1920 1080" ]] || fail "F11 in Help did not go back to full screen"
+    poll 5 focused "$help" || fail "F11 in Help gave the keyboard to $(xdotool getwindowfocus)"
+    above_book || fail "Help went below the full-screen book"
+    focus_seen
+    xdotool key Escape
+    help_gone() { ! visible "^Help$"; }
+    poll 5 help_gone || fail "Escape did not close Help"
     terminate
-    echo "1920x1080 full screen: the book at scale $scale covers the screen, fills where clicked; F11 gives the 1x window"
+    echo "1920x1080 full screen: the book at scale $scale covers the screen, fills where clicked; Help opens above it; F11 there gives the 1x window and back, Help keeps the keyboard and Escape closes it"
 }
 on_display --wm openbox --screen 1920x1080 large_screen

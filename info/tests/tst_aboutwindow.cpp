@@ -124,6 +124,9 @@ private Q_SLOTS:
         info::wAbout *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("About"));
+        QCOMPARE(w->windowType(), Qt::Dialog);
+        QVERIFY(w->windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(w->size(), QSize(527, 227));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(layoutchecks::misplaced(w, info::kAboutPlaces), QStringList());
@@ -192,11 +195,26 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
+    // A dialog whose lines a screen reader reads as it opens: texts named by what they say, among
+    // the dialog's children, where the green bar is not. The link is a button.
     void namedForAssistiveTechnology()
     {
         info::wAbout *w = open();
         QVERIFY(w);
         QCOMPARE(accessible::name(w), QStringLiteral("About"));
+        QCOMPARE(accessible::role(w), QAccessible::Dialog);
+        QStringList lines;
+        QAccessibleInterface *dialog = accessible::of(w);
+        for (int i = 0; i < dialog->childCount(); ++i) {
+            QAccessibleInterface *child = dialog->child(i);
+            QVERIFY(child->object() != w->findChild<QWidget *>(QStringLiteral("Rectangle1")));
+            if (child->role() == QAccessible::StaticText)
+                lines << child->text(QAccessible::Name);
+        }
+        QCOMPARE(lines,
+            (QStringList { w->StaticText2()->text(), w->stDevelopedBy()->text(),
+                w->stillustrators()->text(), w->StaticText3()->text() }));
+        QCOMPARE(accessible::role(w->StaticText4()), QAccessible::PushButton);
         QCOMPARE(accessible::name(w->Canvas1()), QStringLiteral("VUX Coloring Book"));
         QCOMPARE(accessible::name(w->Canvas2()), QStringLiteral("Bear"));
         for (platform::Label *line :
@@ -210,6 +228,23 @@ private Q_SLOTS:
         m_urls.opened.clear();
         QVERIFY(accessible::press(w->StaticText4()));
         QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
+    }
+
+    // The link is the one control: it has the focus as the window opens, Enter opens the page,
+    // Escape closes the window as its close box does.
+    void keyboard()
+    {
+        info::wAbout *w = open();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->StaticText4());
+        m_urls.opened.clear();
+        QTest::keyClick(w->StaticText4(), Qt::Key_Return);
+        QCOMPARE(m_urls.opened.size(), 1);
+        QTest::keyClick(w->StaticText4(), Qt::Key_Escape);
+        QVERIFY(!info::wAbout::instance());
+        QVERIFY(!w->isVisible());
     }
 
     // The one request for the splash makes it, with the logo, and closes it at once.

@@ -89,6 +89,10 @@ private Q_SLOTS:
         info::wHelp *w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
+        // A dialog, which the window manager keeps above the book, with a title and a close box.
+        QCOMPARE(w->windowType(), Qt::Dialog);
+        QVERIFY(w->windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(w->content()->size(), QSize(700, 500));
         QCOMPARE(layoutchecks::misplaced(w->content(), info::kHelpPlaces), QStringList());
         QCOMPARE(layoutchecks::unplaced(w->content(), info::kHelpPlaces), QStringList());
@@ -147,6 +151,51 @@ private Q_SLOTS:
         QTest::mouseClick(w->topic(index), Qt::LeftButton);
         QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(file)));
         QVERIFY(!info::bPrintWinOpen());
+    }
+
+    // From the keyboard alone: the window opens in the text, whose lines the arrow keys walk; Tab
+    // goes on to the link, down the topics and back into the text; Space and Enter open what a
+    // click opens; Escape closes the window as its close box does.
+    void keyboard()
+    {
+        info::wHelp *w = open();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTextEdit *text = w->EditField1();
+        QCOMPARE(QApplication::focusWidget(), text);
+        QCOMPARE(text->textCursor().blockNumber(), 0);
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(text->textCursor().blockNumber(), 1);
+        QTest::keyClick(text, Qt::Key_X);
+        QCOMPARE(text->toPlainText(), QString::fromUtf8(topicText(0)));
+
+        QList<QWidget *> order { w->StaticText1() };
+        for (int i = 0; i < info::wHelp::kTopicCount; ++i)
+            order << w->topic(i);
+        order << text;
+        for (QWidget *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(text, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w->topic(6));
+
+        const std::pair<int, Qt::Key> presses[] = { { 1, Qt::Key_Space }, { 4, Qt::Key_Return } };
+        const int files[] = { 1, 2, 3, 4, 6 };
+        for (const auto &[index, key] : presses) {
+            w->topic(index)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->topic(index), key);
+            QCOMPARE(text->toPlainText(), QString::fromUtf8(topicText(files[index])));
+        }
+        m_urls.opened.clear();
+        w->StaticText1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->StaticText1(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(m_urls.opened.size(), 1);
+
+        QTest::keyClick(w->StaticText1(), Qt::Key_Escape);
+        QVERIFY(!info::wHelp::instance());
+        QVERIFY(!w->isVisible());
     }
 
     // Every text is read once per run: what the first request found stays.
@@ -249,10 +298,14 @@ private Q_SLOTS:
     {
         info::wHelp *w = open();
         QVERIFY(w);
+        QCOMPARE(accessible::role(w), QAccessible::Dialog);
+        QCOMPARE(accessible::name(w), QStringLiteral("Help"));
         QCOMPARE(accessible::name(w->EditField1()), QStringLiteral("Help"));
+        QCOMPARE(accessible::role(w->StaticText1()), QAccessible::PushButton);
         const int files[] = { 1, 2, 3, 4, 6 };
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(accessible::name(w->topic(i)), w->topic(i)->text());
+            QCOMPARE(accessible::role(w->topic(i)), QAccessible::PushButton);
             QVERIFY(accessible::press(w->topic(i)));
             QCOMPARE(w->EditField1()->toPlainText(), QString::fromUtf8(topicText(files[i])));
             QCOMPARE(accessible::name(w->EditField1()), w->topic(i)->text());

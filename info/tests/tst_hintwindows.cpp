@@ -144,6 +144,7 @@ private Q_SLOTS:
         QCOMPARE(w->size(), QSize(470, 120));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w->windowType(), Qt::Dialog);
         QCOMPARE(w->StaticText1()->text(), text);
         QCOMPARE(int(w->StaticText1()->alignment() & Qt::AlignHorizontal_Mask), alignment);
         QCOMPARE(w->PushButton1()->text(), QStringLiteral("OK"));
@@ -184,6 +185,7 @@ private Q_SLOTS:
         const QString sentence = w->StaticText1()->text();
         QVERIFY(!sentence.isEmpty());
         QCOMPARE(accessible::name(w), sentence);
+        QCOMPARE(accessible::role(w), QAccessible::Dialog);
         QCOMPARE(accessible::name(w->StaticText1()), sentence);
         QCOMPARE(accessible::name(w->Canvas1()), bear);
         QCOMPARE(accessible::role(w->Canvas1()), QAccessible::Graphic);
@@ -260,13 +262,14 @@ private Q_SLOTS:
 
     void okAndReturnClose_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("click OK") << false;
-        QTest::newRow("press Return") << true;
+        QTest::addColumn<int>("key");
+        QTest::newRow("click OK") << 0;
+        QTest::newRow("press Return") << int(Qt::Key_Return);
+        QTest::newRow("press Escape") << int(Qt::Key_Escape);
     }
     void okAndReturnClose()
     {
-        QFETCH(bool, byKey);
+        QFETCH(int, key);
         QWidget opener;
         opener.show();
         opener.activateWindow();
@@ -274,8 +277,8 @@ private Q_SLOTS:
         info::showHint(Hint::Lighter, &opener);
         QPointer<info::HintWindow> w = info::hintWindow(Hint::Lighter);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        if (byKey)
-            QTest::keyClick(w, Qt::Key_Return);
+        if (key)
+            QTest::keyClick(w, Qt::Key(key));
         else
             QTest::mouseClick(w->PushButton1(), Qt::LeftButton);
         QVERIFY(!info::bLighterCWinOpen());

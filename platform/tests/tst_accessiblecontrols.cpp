@@ -1,5 +1,7 @@
+#include "accessibility.h"
 #include "accessible.h"
 #include "controls.h"
+#include "keyboard.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -60,24 +62,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("answersClicks");
+        QTest::addColumn<bool>("byKeyboard");
         QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<bool>("pressable");
         QTest::newRow("shape a window acts on")
-            << Kind::Shape << true << QAccessible::PushButton << true;
-        QTest::newRow("shape alone") << Kind::Shape << false << QAccessible::Graphic << false;
+            << Kind::Shape << true << false << QAccessible::PushButton << true;
+        QTest::newRow("shape alone")
+            << Kind::Shape << false << false << QAccessible::Graphic << false;
         QTest::newRow("label a window acts on")
-            << Kind::Label << true << QAccessible::StaticText << true;
-        QTest::newRow("label alone") << Kind::Label << false << QAccessible::StaticText << false;
+            << Kind::Label << true << false << QAccessible::StaticText << true;
+        // A link or a topic: it takes the focus and is pressed like a button.
+        QTest::newRow("label a window acts on, the keyboard too")
+            << Kind::Label << true << true << QAccessible::PushButton << true;
+        QTest::newRow("label alone")
+            << Kind::Label << false << false << QAccessible::StaticText << false;
         // Where a click on the canvas lands matters: no one place stands for it.
-        QTest::newRow("canvas") << Kind::Canvas << true << QAccessible::Graphic << false;
+        QTest::newRow("canvas") << Kind::Canvas << true << false << QAccessible::Graphic << false;
     }
     void roleAndPress()
     {
         QFETCH(Kind, kind);
         QFETCH(bool, answersClicks);
+        QFETCH(bool, byKeyboard);
         QFETCH(QAccessible::Role, role);
         QFETCH(bool, pressable);
         Window w(kind, answersClicks);
+        if (byKeyboard)
+            platform::pressWithKeys(w.control);
         QCOMPARE(accessible::role(w.control), role);
         QCOMPARE(accessible::pressable(w.control), pressable);
         QCOMPARE(accessible::press(w.control), pressable);
@@ -87,6 +98,50 @@ private Q_SLOTS:
         w.control->setEnabled(false);
         QCOMPARE(accessible::role(w.control), role);
         QVERIFY(!accessible::pressable(w.control));
+    }
+
+    // A window of the dialog type is a dialog named by its title, and its decorations are not
+    // among its children, nor anywhere a pointer finds them. Any other window stays as Qt has it.
+    void dialogs()
+    {
+        QWidget dialog(nullptr, Qt::Dialog);
+        dialog.setWindowTitle(QStringLiteral("Préférences"));
+        auto *band = new platform::Shape(platform::Shape::Rectangle, &dialog);
+        auto *bar = new QWidget(&dialog); // a plain widget that paints a band
+        auto *hidden = new QWidget(&dialog); // a menu bar that lends only its shortcuts
+        hidden->hide();
+        auto *label = new platform::Label(&dialog);
+        label->setText(QStringLiteral("v1.9"));
+        platform::hideFromAssistiveTechnology(band);
+        platform::hideFromAssistiveTechnology(bar);
+        band->setGeometry(0, 0, 40, 200);
+        bar->setGeometry(40, 0, 20, 200);
+        label->setGeometry(100, 20, 100, 20);
+        dialog.resize(300, 200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QAccessibleInterface *window = accessible::of(&dialog);
+        QCOMPARE(window->role(), QAccessible::Dialog);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Préférences"));
+        QCOMPARE(window->childCount(), 1);
+        QCOMPARE(window->child(0)->object(), label);
+        QCOMPARE(window->indexOfChild(accessible::of(label)), 0);
+        QCOMPARE(window->indexOfChild(accessible::of(band)), -1);
+        const QPoint onBand = dialog.mapToGlobal(QPoint(10, 100));
+        const QPoint onBar = dialog.mapToGlobal(QPoint(50, 100));
+        QCOMPARE(window->childAt(onBand.x(), onBand.y()), nullptr);
+        QCOMPARE(window->childAt(onBar.x(), onBar.y()), nullptr);
+        const QPoint onLabel = label->mapToGlobal(QPoint(5, 5));
+        QCOMPARE(window->childAt(onLabel.x(), onLabel.y()), accessible::of(label));
+        // Wherever a band of ours lies, it says it is not there.
+        QVERIFY(accessible::of(band)->state().invisible);
+        QVERIFY(accessible::of(band)->rect().isEmpty());
+        QVERIFY(!accessible::of(label)->state().invisible);
+
+        QWidget plain;
+        plain.setWindowTitle(QStringLiteral("Plain"));
+        QVERIFY(accessible::role(&plain) != QAccessible::Dialog);
     }
 
     void names()

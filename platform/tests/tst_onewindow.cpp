@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -64,6 +65,27 @@ private Q_SLOTS:
             delete next;
         delete held.data();
         QCOMPARE(one.instance(), nullptr);
+    }
+
+    // Shown, every other window is transient for the main window, so that the window manager
+    // keeps it above; without a main window, or once it is gone, none is.
+    void windowsShowAboveTheMainWindow()
+    {
+        auto main = std::make_unique<QWidget>();
+        main->show();
+        platform::setMainWindow(main.get());
+        platform::OneAtATime<QWidget> one;
+        const std::unique_ptr<QWidget> other(one.show([] { return new QWidget; }));
+        QVERIFY(other->windowHandle());
+        QCOMPARE(other->windowHandle()->transientParent(), main->windowHandle());
+        platform::bringToFront(main.get());
+        QCOMPARE(main->windowHandle()->transientParent(), nullptr);
+
+        main.reset();
+        QCOMPARE(platform::mainWindow(), nullptr);
+        QWidget later;
+        platform::bringToFront(&later);
+        QCOMPARE(later.windowHandle()->transientParent(), nullptr);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "../../coloring/tests/fixtures.h"
 #include "../../platform/tests/listen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
@@ -142,7 +143,9 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(320, 236));
         QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->windowType(), Qt::Dialog);
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(layoutchecks::misplaced(w, kPreferencesPlaces), QStringList());
@@ -156,6 +159,13 @@ private Q_SLOTS:
         QCOMPARE(w->rbEnglish()->nextInFocusChain(), w->rbSpanish());
         QCOMPARE(w->rbSpanish()->nextInFocusChain(), w->rbFrench());
         QCOMPARE(w->CheckBox1()->font().family(), QStringLiteral("Geneva"));
+        // A dialog named by its title; the red band means nothing to anyone who cannot see it.
+        QCOMPARE(accessible::role(w), QAccessible::Dialog);
+        QAccessibleInterface *dialog = accessible::of(w);
+        QCOMPARE(dialog->indexOfChild(accessible::of(w->Rectangle1())), -1);
+        for (int i = 0; i < dialog->childCount(); ++i)
+            QVERIFY(dialog->child(i)->object() != w->Rectangle1());
+        QVERIFY(dialog->indexOfChild(accessible::of(w->CheckBox1())) >= 0);
     }
 
     void windowTexts_data()
@@ -427,15 +437,20 @@ private Q_SLOTS:
     void closingWritesOnlyAChange_data()
     {
         QTest::addColumn<QString>("click");
+        QTest::addColumn<bool>("escape");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("nothing changed") << QString() << QByteArray("<missing>");
-        QTest::newRow("sound flipped") << "CheckBox1" << QByteArray("0\n0\n0");
-        QTest::newRow("printing flipped") << "CheckBox2" << QByteArray("1\n1\n0");
-        QTest::newRow("Spanish chosen") << "rbSpanish" << QByteArray("1\n0\n1");
+        QTest::newRow("nothing changed") << QString() << false << QByteArray("<missing>");
+        QTest::newRow("sound flipped") << "CheckBox1" << false << QByteArray("0\n0\n0");
+        QTest::newRow("printing flipped") << "CheckBox2" << false << QByteArray("1\n1\n0");
+        QTest::newRow("Spanish chosen") << "rbSpanish" << false << QByteArray("1\n0\n1");
+        // The keyboard's way to close the window, which has no button of its own for it.
+        QTest::newRow("printing flipped, Escape") << "CheckBox2" << true << QByteArray("1\n1\n0");
+        QTest::newRow("nothing changed, Escape") << QString() << true << QByteArray("<missing>");
     }
     void closingWritesOnlyAChange()
     {
         QFETCH(QString, click);
+        QFETCH(bool, escape);
         QFETCH(QByteArray, file);
         const auto coloring = openColoringWindow();
         wPreferences *w = openPreferences();
@@ -443,7 +458,16 @@ private Q_SLOTS:
         if (!click.isEmpty())
             QTest::mouseClick(w->findChild<QWidget *>(click), Qt::LeftButton, {}, QPoint(8, 10));
         QCOMPARE(w->bChanged, click.startsWith(QLatin1String("rb")));
-        closePreferences();
+        if (escape) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QPointer<wPreferences> window = w;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!window->isVisible());
+            QTRY_VERIFY(!window);
+        } else {
+            closePreferences();
+        }
         QCOMPARE(readBytes(userFile()), file);
     }
 

@@ -1,0 +1,25 @@
+// The keyboard in the program's smaller windows: Escape closes them, and the texts a click acts on
+// (a link, a topic) are reached with Tab and pressed with Space or Enter, with a ring around the
+// one that has the focus.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Escape closes `window` through `close`, the step its close box or OK button takes; without
+// `close`, as its close box does.
+void closeOnEscape(QWidget *window, std::function<void()> close = {});
+
+// Lets the keyboard reach `control`, whose clicks its window acts on: Tab stops at it, and Space or
+// Enter presses it as a click in its middle does. A click still gives it no focus.
+void pressWithKeys(QWidget *control);
+
+// While `control` has a focus that came from the keyboard, its parent draws a ring just outside it:
+// black and white, seen on any background. A text is ringed where its words are, not across its
+// whole label. The parent must not paint over its children's surroundings itself.
+void showFocusRing(QWidget *control);
+
+} // namespace platform
