@@ -2,6 +2,8 @@
 
 #include "soundfont.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -37,11 +39,38 @@ bool Mixer::play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> t
     return true;
 }
 
-void Mixer::midi(const MidiEvent &event)
+bool Mixer::midi(const MidiEvent &event)
 {
     std::lock_guard guard(m_sendLock);
-    if (hasSynth())
-        m_events.push(MidiEvent(event)); // a full queue drops the event
+    if (!hasSynth())
+        return false;
+    const bool keyed = event.kind == MidiKind::NoteOn || event.kind == MidiKind::NoteOff;
+    if (keyed && (event.key < 0 || std::size_t(event.key) >= kKeys))
+        return false; // no such key: nothing sounds, nothing to stop
+    // A NoteOn of velocity 0 is a NoteOff to the synthesiser.
+    const bool stops = event.kind == MidiKind::AllNotesOff || event.kind == MidiKind::NoteOff
+        || (event.kind == MidiKind::NoteOn && event.value == 0);
+    if (stops) {
+        // Between two events that start something, each key stops once: the reserved room holds
+        // every stop, and a full queue never drops one.
+        if (event.kind == MidiKind::AllNotesOff) {
+            if (m_keysDown.none())
+                return true;
+            m_keysDown.reset();
+        } else {
+            if (!m_keysDown.test(std::size_t(event.key)))
+                return true;
+            m_keysDown.reset(std::size_t(event.key));
+        }
+    } else {
+        if (m_events.room() <= kKeys)
+            return false;
+        if (event.kind == MidiKind::NoteOn)
+            m_keysDown.set(std::size_t(event.key));
+    }
+    [[maybe_unused]] const bool queued = m_events.push(MidiEvent(event));
+    Q_ASSERT(queued);
+    return true;
 }
 
 void Mixer::releaseFinished()
@@ -76,6 +105,7 @@ void Mixer::clear()
     freeFinishedLocked();
     MidiEvent event;
     while (m_events.pop(event)) { }
+    m_keysDown.reset();
 }
 
 void Mixer::render(float *out, std::size_t frames)
