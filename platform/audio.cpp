@@ -24,7 +24,8 @@ enum class DeviceState { Closed, Opening, Playing, Failed };
 // step takes, while the next start-up goes ahead.
 struct Opening
 {
-    bool abandoned = false; // guarded by the state lock
+    // Set under the state lock; read without it where the state lock may not be taken.
+    std::atomic<bool> abandoned { false };
 };
 
 struct Audio
@@ -127,12 +128,14 @@ void prepare(Audio &a, const std::shared_ptr<Opening> &opening)
     probe(a, detail::StartUpStep::OpeningDevice);
     if (abandoned(a, *opening))
         return;
-    std::unique_ptr<Device> device = sdl ? Device::open(a.mixer) : nullptr;
+    std::unique_ptr<Device> device = sdl ? Device::open(a.mixer, opening->abandoned) : nullptr;
     const bool opened = device != nullptr;
+    if (opened)
+        probe(a, detail::StartUpStep::StartingDevice);
     {
         std::lock_guard guard(a.stateLock);
         if (opening->abandoned)
-            return; // `device` closes on the way out
+            return; // `device`, never started, closes on the way out, after the lock
         a.state = device ? DeviceState::Playing : DeviceState::Failed;
         if (device) {
             a.driver = device->driverName();

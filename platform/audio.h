@@ -128,11 +128,20 @@ bool speechSounding();
 Mixer &openWithoutDevice();
 // True on SDL's audio thread, once it has asked the mixer for a block.
 bool onAudioThread();
+// SDL devices open, one that an abandoned start-up has still to close included, and openings
+// waiting for those to close.
+struct Devices
+{
+    int open = 0;
+    int waitingToOpen = 0;
+};
+Devices devices();
 // True while FluidSynth plays the notes or renders, on the thread that calls it.
 bool inNoteSynthesiser();
 // The steps of start-up that shutdown abandons. A probe set here is called on the thread that
-// takes each step, just before it: a test blocks in it to hold start-up at that step.
-enum class StartUpStep { OpeningDevice, LoadingSoundFont, WarmingUpSpeech };
+// takes each step, just before it: a test blocks in it to hold start-up at that step. Starting
+// the device comes once it is open.
+enum class StartUpStep { OpeningDevice, StartingDevice, LoadingSoundFont, WarmingUpSpeech };
 void setStartUpProbe(std::function<void(StartUpStep)> probe);
 } // namespace detail
 

@@ -86,10 +86,34 @@ void Mixer::freeFinishedLocked()
         finished = Voice();
 }
 
-void Mixer::setSynth(SoundFont *synth) { m_synth.store(synth, std::memory_order_release); }
+void Mixer::setSynth(SoundFont *synth)
+{
+    if (!synth)
+        checkNothingRenders();
+    m_synth.store(synth, std::memory_order_release);
+}
+
+void Mixer::renderingStarted()
+{
+    m_renderers.fetch_add(1);
+    m_speech.readingStarted();
+}
+
+void Mixer::renderingStopped()
+{
+    m_speech.readingStopped();
+    m_renderers.fetch_sub(1);
+}
+
+void Mixer::checkNothingRenders() const
+{
+    Q_ASSERT_X(!detail::onAudioThread() && m_renderers.load() == 0, "platform::audio::Mixer",
+        "changed on the rendering side while it renders");
+}
 
 void Mixer::clear()
 {
+    checkNothingRenders();
     std::lock_guard guard(m_sendLock);
     Voice voice;
     while (m_incoming.pop(voice)) {

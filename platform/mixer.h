@@ -51,8 +51,12 @@ public:
     // happen while rendering goes on, detaching only while nothing renders.
     void setSynth(SoundFont *synth);
     bool hasSynth() const { return m_synth.load(std::memory_order_acquire) != nullptr; }
-    // Drops every voice, event and speech frame. Only while nothing renders.
+    // Drops every voice and event. Only while nothing renders.
     void clear();
+    // Whoever renders the mixer on a thread of its own (the device) tells when it starts and once
+    // it has stopped, so that what may only be done while nothing renders can be checked.
+    void renderingStarted();
+    void renderingStopped();
 
     // The rendering side: `frames` frames of interleaved stereo into `out`, overwritten.
     void render(float *out, std::size_t frames);
@@ -60,6 +64,8 @@ public:
 private:
     // The same, with m_sendLock held.
     void freeFinishedLocked();
+    // Asserts that nothing renders the mixer now.
+    void checkNothingRenders() const;
     struct Voice
     {
         std::shared_ptr<const Pcm> pcm;
@@ -82,6 +88,7 @@ private:
     // The keys whose last event queued started them; guarded by m_sendLock.
     std::bitset<kKeys> m_keysDown;
     std::atomic<SoundFont *> m_synth { nullptr };
+    std::atomic<int> m_renderers { 0 };
     SpeechSink m_speech;
 
     // The rendering side's own.
