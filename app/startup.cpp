@@ -9,6 +9,9 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 // Runs an action once, on the event loop's next turn after `watched` has first painted.
 class OnFirstPaint : public QObject
@@ -39,9 +42,9 @@ private:
 
 int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
-    // Whichever way this ends, the audio side closes here, after the window and before the
-    // application object: the device, SDL's thread, the synthesiser and the speech thread end in
-    // their order while everything they use is still there.
+    // Whichever way this ends, the audio side closes here, and only here: after the window and
+    // before the application object, the device, SDL's thread, the synthesiser and the speech
+    // thread end in their order while everything they use is still there.
     struct AudioShutdown
     {
         ~AudioShutdown() { platform::audio::shutdown(); }
@@ -62,4 +65,15 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     if (opened)
         opened(window);
     return App::exec();
+}
+
+void endProgram(int status)
+{
+    // By now the preferences are written (the Preferences window's close step) and the audio is
+    // closed. What exit() would add is every library's finalisers, and a start-up the quit
+    // abandoned may still be inside FluidSynth loading the SoundFont, or inside espeak-ng loading
+    // its data: they must not be torn down under it. Nothing of ours needs a finaliser: what
+    // lives to the end is left to the end of the process on purpose.
+    std::fflush(nullptr);
+    ::_exit(status);
 }

@@ -5,8 +5,11 @@
 #include "soundfont.h"
 #include "speechengine.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -55,21 +58,24 @@ struct Audio
 std::atomic<Audio *> g_audio { nullptr };
 std::once_flag g_audioMade;
 
-Audio &audio()
+// exit() runs every library's finalisers, the C++ runtime's and libgomp's among them, while SDL's
+// audio thread would still render the synthesiser into a device left open.
+void checkClosedAtExit()
 {
-    std::call_once(g_audioMade, [] { g_audio.store(new Audio); });
-    return *g_audio.load();
+    Audio &a = *g_audio.load();
+    std::lock_guard guard(a.stateLock);
+    Q_ASSERT_X(a.state == DeviceState::Closed, "platform::audio",
+        "still open at exit(): whoever starts the audio shuts it down");
 }
 
-// At the program's end the device closes, whoever forgot to shut it down.
-struct CloseAtExit
+Audio &audio()
 {
-    ~CloseAtExit()
-    {
-        if (g_audio)
-            shutdown();
-    }
-} g_closeAtExit;
+    std::call_once(g_audioMade, [] {
+        g_audio.store(new Audio);
+        std::atexit(checkClosedAtExit);
+    });
+    return *g_audio.load();
+}
 
 void probe(Audio &a, detail::StartUpStep step)
 {

@@ -35,9 +35,11 @@ bool waitUntilReady(std::chrono::milliseconds timeout);
 std::string driverName();
 // True once the SoundFont is loaded and notes can sound.
 bool notesAvailable();
-// Closes the device and ends the workers. At program end; start() may open it all again. Returns
-// promptly wherever start-up is: work still under way (opening the device, loading the SoundFont,
-// warming up the speech engine) is abandoned and ends on its own.
+// Closes the device and ends the workers; start() may open it all again. Returns promptly
+// wherever start-up is: work still under way (opening the device, loading the SoundFont, warming
+// up the speech engine) is abandoned and ends on its own, and may still be inside FluidSynth or
+// espeak-ng when this returns. Whoever started the audio calls it before the process ends: at
+// exit() the libraries' finalisers must not meet a device still playing.
 void shutdown();
 
 // Interleaved stereo samples at kRate, converted and ready to mix. Shared by a sound and the

@@ -126,7 +126,11 @@ private Q_SLOTS:
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
     }
-    void cleanupTestCase() { QFile::remove(bundleBesideUs()); }
+    void cleanupTestCase()
+    {
+        QFile::remove(bundleBesideUs());
+        platform::audio::shutdown();
+    }
     void init()
     {
         linkTheBundle(true);

@@ -1,3 +1,4 @@
+#include "audio.h"
 #include "coloringwindow.h"
 #include "menubar.h"
 #include "mglobals.h"
@@ -56,7 +57,11 @@ private Q_SLOTS:
         m_quits = 0;
     }
     void cleanup() { MenuBar::removeApplicationHandlers(); }
-    void cleanupTestCase() { fixtures::removePages(); }
+    void cleanupTestCase()
+    {
+        fixtures::removePages();
+        platform::audio::shutdown();
+    }
 
     void designTimeBar()
     {
