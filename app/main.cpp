@@ -3,6 +3,10 @@
 
 int main(int argc, char *argv[])
 {
-    App app(argc, argv);
-    return startProgram(app);
+    int status = 0;
+    {
+        App app(argc, argv);
+        status = startProgram(app);
+    }
+    endProgram(status);
 }

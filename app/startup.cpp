@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 // The desktop entry's action that starts the book in full screen.
 const QString kFullScreenAction = QStringLiteral("fullscreen");
@@ -52,9 +55,9 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
             QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())
         == platform::Start::HandedOver)
         return 0;
-    // Whichever way this ends, the audio side closes here, after the window and before the
-    // application object: the device, SDL's thread, the synthesiser and the speech thread end in
-    // their order while everything they use is still there.
+    // Whichever way this ends, the audio side closes here, and only here: after the window and
+    // before the application object, the device, SDL's thread, the synthesiser and the speech
+    // thread end in their order while everything they use is still there.
     struct AudioShutdown
     {
         ~AudioShutdown() { platform::audio::shutdown(); }
@@ -82,4 +85,15 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     if (opened)
         opened(window);
     return App::exec();
+}
+
+void endProgram(int status)
+{
+    // By now the preferences are written (the Preferences window's close step) and the audio is
+    // closed. What exit() would add is every library's finalisers, and a start-up the quit
+    // abandoned may still be inside FluidSynth loading the SoundFont, or inside espeak-ng loading
+    // its data: they must not be torn down under it. Nothing of ours needs a finaliser: what
+    // lives to the end is left to the end of the process on purpose.
+    std::fflush(nullptr);
+    ::_exit(status);
 }

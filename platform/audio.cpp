@@ -5,8 +5,11 @@
 #include "soundfont.h"
 #include "speechengine.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -24,7 +27,8 @@ enum class DeviceState { Closed, Opening, Playing, Failed };
 // step takes, while the next start-up goes ahead.
 struct Opening
 {
-    bool abandoned = false; // guarded by the state lock
+    // Set under the state lock; read without it where the state lock may not be taken.
+    std::atomic<bool> abandoned { false };
 };
 
 struct Audio
@@ -55,21 +59,24 @@ struct Audio
 std::atomic<Audio *> g_audio { nullptr };
 std::once_flag g_audioMade;
 
-Audio &audio()
+// exit() runs every library's finalisers, the C++ runtime's and libgomp's among them, while SDL's
+// audio thread would still render the synthesiser into a device left open.
+void checkClosedAtExit()
 {
-    std::call_once(g_audioMade, [] { g_audio.store(new Audio); });
-    return *g_audio.load();
+    Audio &a = *g_audio.load();
+    std::lock_guard guard(a.stateLock);
+    Q_ASSERT_X(a.state == DeviceState::Closed, "platform::audio",
+        "still open at exit(): whoever starts the audio shuts it down");
 }
 
-// At the program's end the device closes, whoever forgot to shut it down.
-struct CloseAtExit
+Audio &audio()
 {
-    ~CloseAtExit()
-    {
-        if (g_audio)
-            shutdown();
-    }
-} g_closeAtExit;
+    std::call_once(g_audioMade, [] {
+        g_audio.store(new Audio);
+        std::atexit(checkClosedAtExit);
+    });
+    return *g_audio.load();
+}
 
 void probe(Audio &a, detail::StartUpStep step)
 {
@@ -128,12 +135,14 @@ void prepare(Audio &a, const std::shared_ptr<Opening> &opening)
     probe(a, detail::StartUpStep::OpeningDevice);
     if (abandoned(a, *opening))
         return;
-    std::unique_ptr<Device> device = sdl ? Device::open(a.mixer) : nullptr;
+    std::unique_ptr<Device> device = sdl ? Device::open(a.mixer, opening->abandoned) : nullptr;
     const bool opened = device != nullptr;
+    if (opened)
+        probe(a, detail::StartUpStep::StartingDevice);
     {
         std::lock_guard guard(a.stateLock);
         if (opening->abandoned)
-            return; // `device` closes on the way out
+            return; // `device`, never started, closes on the way out, after the lock
         a.state = device ? DeviceState::Playing : DeviceState::Failed;
         if (device) {
             a.driver = device->driverName();

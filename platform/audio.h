@@ -35,9 +35,11 @@ bool waitUntilReady(std::chrono::milliseconds timeout);
 std::string driverName();
 // True once the SoundFont is loaded and notes can sound.
 bool notesAvailable();
-// Closes the device and ends the workers. At program end; start() may open it all again. Returns
-// promptly wherever start-up is: work still under way (opening the device, loading the SoundFont,
-// warming up the speech engine) is abandoned and ends on its own.
+// Closes the device and ends the workers; start() may open it all again. Returns promptly
+// wherever start-up is: work still under way (opening the device, loading the SoundFont, warming
+// up the speech engine) is abandoned and ends on its own, and may still be inside FluidSynth or
+// espeak-ng when this returns. Whoever started the audio calls it before the process ends: at
+// exit() the libraries' finalisers must not meet a device still playing.
 void shutdown();
 
 // Interleaved stereo samples at kRate, converted and ready to mix. Shared by a sound and the
@@ -128,11 +130,20 @@ bool speechSounding();
 Mixer &openWithoutDevice();
 // True on SDL's audio thread, once it has asked the mixer for a block.
 bool onAudioThread();
+// SDL devices open, one that an abandoned start-up has still to close included, and openings
+// waiting for those to close.
+struct Devices
+{
+    int open = 0;
+    int waitingToOpen = 0;
+};
+Devices devices();
 // True while FluidSynth plays the notes or renders, on the thread that calls it.
 bool inNoteSynthesiser();
 // The steps of start-up that shutdown abandons. A probe set here is called on the thread that
-// takes each step, just before it: a test blocks in it to hold start-up at that step.
-enum class StartUpStep { OpeningDevice, LoadingSoundFont, WarmingUpSpeech };
+// takes each step, just before it: a test blocks in it to hold start-up at that step. Starting
+// the device comes once it is open.
+enum class StartUpStep { OpeningDevice, StartingDevice, LoadingSoundFont, WarmingUpSpeech };
 void setStartUpProbe(std::function<void(StartUpStep)> probe);
 // For tests. A probe set here is called with every MIDI event the note synthesiser is told, on the
 // thread telling it, whether or not a SoundFont is there to play it: what the notes asked for.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
@@ -17,12 +18,27 @@ namespace {
 
 thread_local bool t_audioThread = false;
 
-// Openings and closings of devices, including one abandoned by shutdown and still under way,
-// never overlap: SDL's audio subsystem is not made for that.
-std::mutex &sdlTurns()
+// SDL's audio, started for the first device and ended with the last. A device an abandoned
+// start-up opened may still be open when the next start-up opens its own: ending SDL's audio, or
+// starting its dummy driver again (which ends it first), would close that newer device too, and
+// SDL gives a closed device's id to the next one opened, so a stale id closes a stranger.
+// Openings and closings of devices never overlap: SDL's audio is not made for that.
+struct SdlAudio
 {
-    static auto *lock = new std::mutex; // an abandoned opening may outlive static destruction
-    return *lock;
+    enum class Started { No, Subsystem, DummyByHand };
+
+    std::mutex turns;
+    std::condition_variable closed;
+    // Guarded by `turns`.
+    int devices = 0;
+    int waiting = 0; // openings waiting for the devices open to close
+    Started started = Started::No;
+};
+
+SdlAudio &sdlAudio()
+{
+    static auto *audio = new SdlAudio; // an abandoned opening may outlive static destruction
+    return *audio;
 }
 
 void silentAlsa(const char *, int, const char *, int, const char *, ...) { }
@@ -113,27 +129,43 @@ bool Device::loadLibraries()
     return audiolibs::sdl() != nullptr;
 }
 
-std::unique_ptr<Device> Device::open(Mixer &mixer)
+std::unique_ptr<Device> Device::open(Mixer &mixer, const std::atomic<bool> &abandoned)
 {
     const audiolibs::Sdl *sdl = audiolibs::sdl();
     if (!sdl)
         return nullptr;
-    std::lock_guard turn(sdlTurns());
+    SdlAudio &audio = sdlAudio();
+    std::unique_lock turn(audio.turns);
     std::unique_ptr<Device> device(new Device(mixer));
-    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device->m_subsystem = true;
-        if (device->openOn())
+    if (audio.devices > 0) {
+        if (device->openOn()) {
+            ++audio.devices;
             return device;
+        }
+        // SDL's dummy driver has room for one device; another driver may do better started
+        // afresh. The device in the way is one an abandoned start-up is closing on its way out.
+        ++audio.waiting;
+        audio.closed.wait(turn, [&] { return audio.devices == 0 || abandoned.load(); });
+        --audio.waiting;
+        if (audio.devices > 0)
+            return nullptr;
+    }
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (device->openOn()) {
+            audio.started = SdlAudio::Started::Subsystem;
+            ++audio.devices;
+            return device;
+        }
         sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device->m_subsystem = false;
     }
     // No sound card: SDL never chooses its dummy driver by itself.
     if (sdl->SDL_AudioInit("dummy") == 0) {
-        device->m_byHand = true;
-        if (device->openOn())
+        if (device->openOn()) {
+            audio.started = SdlAudio::Started::DummyByHand;
+            ++audio.devices;
             return device;
+        }
         sdl->SDL_AudioQuit();
-        device->m_byHand = false;
     }
     return nullptr;
 }
@@ -164,19 +196,42 @@ bool Device::openOn()
 
 Device::~Device()
 {
+    if (m_id == 0)
+        return; // never opened: SDL's audio is not this one's to end
     const audiolibs::Sdl *sdl = audiolibs::sdl(); // loaded: the device opened
-    std::lock_guard turn(sdlTurns());
-    sdl->SDL_CloseAudioDevice(m_id); // waits for the audio thread
-    if (m_subsystem)
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    else if (m_byHand)
-        sdl->SDL_AudioQuit();
+    SdlAudio &audio = sdlAudio();
+    {
+        std::lock_guard turn(audio.turns);
+        sdl->SDL_CloseAudioDevice(m_id); // waits for the audio thread
+        if (--audio.devices == 0) {
+            if (audio.started == SdlAudio::Started::Subsystem)
+                sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            else
+                sdl->SDL_AudioQuit();
+            audio.started = SdlAudio::Started::No;
+        }
+    }
+    audio.closed.notify_all();
+    if (m_started)
+        m_mixer.renderingStopped();
 }
 
-void Device::start() { audiolibs::sdl()->SDL_PauseAudioDevice(m_id, 0); }
+void Device::start()
+{
+    m_started = true;
+    m_mixer.renderingStarted();
+    audiolibs::sdl()->SDL_PauseAudioDevice(m_id, 0);
+}
 
 namespace detail {
 bool onAudioThread() { return t_audioThread; }
+
+Devices devices()
+{
+    SdlAudio &audio = sdlAudio();
+    std::lock_guard turn(audio.turns);
+    return { audio.devices, audio.waiting };
+}
 } // namespace detail
 
 Capture::Capture()

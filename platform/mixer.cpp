@@ -2,6 +2,8 @@
 
 #include "soundfont.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -37,11 +39,38 @@ bool Mixer::play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> t
     return true;
 }
 
-void Mixer::midi(const MidiEvent &event)
+bool Mixer::midi(const MidiEvent &event)
 {
     std::lock_guard guard(m_sendLock);
-    if (hasSynth())
-        m_events.push(MidiEvent(event)); // a full queue drops the event
+    if (!hasSynth())
+        return false;
+    const bool keyed = event.kind == MidiKind::NoteOn || event.kind == MidiKind::NoteOff;
+    if (keyed && (event.key < 0 || std::size_t(event.key) >= kKeys))
+        return false; // no such key: nothing sounds, nothing to stop
+    // A NoteOn of velocity 0 is a NoteOff to the synthesiser.
+    const bool stops = event.kind == MidiKind::AllNotesOff || event.kind == MidiKind::NoteOff
+        || (event.kind == MidiKind::NoteOn && event.value == 0);
+    if (stops) {
+        // Between two events that start something, each key stops once: the reserved room holds
+        // every stop, and a full queue never drops one.
+        if (event.kind == MidiKind::AllNotesOff) {
+            if (m_keysDown.none())
+                return true;
+            m_keysDown.reset();
+        } else {
+            if (!m_keysDown.test(std::size_t(event.key)))
+                return true;
+            m_keysDown.reset(std::size_t(event.key));
+        }
+    } else {
+        if (m_events.room() <= kKeys)
+            return false;
+        if (event.kind == MidiKind::NoteOn)
+            m_keysDown.set(std::size_t(event.key));
+    }
+    [[maybe_unused]] const bool queued = m_events.push(MidiEvent(event));
+    Q_ASSERT(queued);
+    return true;
 }
 
 void Mixer::releaseFinished()
@@ -57,10 +86,34 @@ void Mixer::freeFinishedLocked()
         finished = Voice();
 }
 
-void Mixer::setSynth(SoundFont *synth) { m_synth.store(synth, std::memory_order_release); }
+void Mixer::setSynth(SoundFont *synth)
+{
+    if (!synth)
+        checkNothingRenders();
+    m_synth.store(synth, std::memory_order_release);
+}
+
+void Mixer::renderingStarted()
+{
+    m_renderers.fetch_add(1);
+    m_speech.readingStarted();
+}
+
+void Mixer::renderingStopped()
+{
+    m_speech.readingStopped();
+    m_renderers.fetch_sub(1);
+}
+
+void Mixer::checkNothingRenders() const
+{
+    Q_ASSERT_X(!detail::onAudioThread() && m_renderers.load() == 0, "platform::audio::Mixer",
+        "changed on the rendering side while it renders");
+}
 
 void Mixer::clear()
 {
+    checkNothingRenders();
     std::lock_guard guard(m_sendLock);
     Voice voice;
     while (m_incoming.pop(voice)) {
@@ -76,6 +129,7 @@ void Mixer::clear()
     freeFinishedLocked();
     MidiEvent event;
     while (m_events.pop(event)) { }
+    m_keysDown.reset();
 }
 
 void Mixer::render(float *out, std::size_t frames)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,10 @@ public:
     static constexpr std::size_t kMaxVoices = 256;
     static constexpr std::size_t kQueuedVoices = 256;
     static constexpr std::size_t kQueuedEvents = 1024;
+    // Room in the event queue that only what stops notes may take: each key stops at most once
+    // between two events that start something, so a NoteOff always finds room.
+    static constexpr std::size_t kKeys = 128;
+    static_assert(kQueuedEvents > kKeys);
 
     Mixer();
     ~Mixer();
@@ -35,8 +40,10 @@ public:
     // Starts `voice` in the next block rendered; false when the queue is full and it never will.
     // A sound that turned out empty gives way at once to what was to follow it.
     bool play(detail::VoiceRequest voice, std::shared_ptr<detail::FollowUp> then = {});
-    // Ignored without a synthesiser: notes are silent then.
-    void midi(const MidiEvent &event);
+    // Ignored without a synthesiser: notes are silent then. A full queue refuses what starts a
+    // note or changes the program (false), never what stops one: a NoteOff dropped would leave
+    // its note sounding. One for a key that nothing queued since holds down has nothing to stop.
+    bool midi(const MidiEvent &event);
     // What ended voices held, freed here rather than on the thread rendering; play() frees it too.
     void releaseFinished();
     SpeechSink &speech() { return m_speech; }
@@ -44,8 +51,12 @@ public:
     // happen while rendering goes on, detaching only while nothing renders.
     void setSynth(SoundFont *synth);
     bool hasSynth() const { return m_synth.load(std::memory_order_acquire) != nullptr; }
-    // Drops every voice, event and speech frame. Only while nothing renders.
+    // Drops every voice and event. Only while nothing renders.
     void clear();
+    // Whoever renders the mixer on a thread of its own (the device) tells when it starts and once
+    // it has stopped, so that what may only be done while nothing renders can be checked.
+    void renderingStarted();
+    void renderingStopped();
 
     // The rendering side: `frames` frames of interleaved stereo into `out`, overwritten.
     void render(float *out, std::size_t frames);
@@ -53,6 +64,8 @@ public:
 private:
     // The same, with m_sendLock held.
     void freeFinishedLocked();
+    // Asserts that nothing renders the mixer now.
+    void checkNothingRenders() const;
     struct Voice
     {
         std::shared_ptr<const Pcm> pcm;
@@ -72,7 +85,10 @@ private:
     // Every voice ends once and starts at most one follower; the queue and the voices sounding
     // at one drain, twice over, always fit. A full ring only delays a voice's retirement.
     Ring<Voice, 2 * (kMaxVoices + kQueuedVoices)> m_finished;
+    // The keys whose last event queued started them; guarded by m_sendLock.
+    std::bitset<kKeys> m_keysDown;
     std::atomic<SoundFont *> m_synth { nullptr };
+    std::atomic<int> m_renderers { 0 };
     SpeechSink m_speech;
 
     // The rendering side's own.

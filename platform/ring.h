@@ -35,10 +35,13 @@ public:
         return true;
     }
 
-    bool full() const
+    // The writer's: how many more items push() takes now. The reader only ever makes more room.
+    std::size_t room() const
     {
-        return m_tail.load(std::memory_order_relaxed) - m_head.load(std::memory_order_acquire) == N;
+        return N
+            - (m_tail.load(std::memory_order_relaxed) - m_head.load(std::memory_order_acquire));
     }
+    bool full() const { return room() == 0; }
 
 private:
     std::array<T, N> m_slots {};

@@ -1,5 +1,7 @@
 #include "speechsink.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,12 +49,19 @@ void SpeechSink::open()
 
 void SpeechSink::close()
 {
+    // The reader's own state is reset here: it must not be reading meanwhile.
+    Q_ASSERT_X(!detail::onAudioThread() && m_readers.load() == 0, "platform::audio::SpeechSink",
+        "closed while it is read");
     std::lock_guard guard(m_writeLock);
     m_open = false;
     m_read.store(m_written.load(std::memory_order_relaxed), std::memory_order_release);
     m_cutsSeen = m_cuts.load(std::memory_order_relaxed);
     m_skipping = false;
 }
+
+void SpeechSink::readingStarted() { m_readers.fetch_add(1); }
+
+void SpeechSink::readingStopped() { m_readers.fetch_sub(1); }
 
 void SpeechSink::mixInto(float *out, std::size_t frames, float gain)
 {

@@ -34,9 +34,13 @@ public:
     std::size_t write(unsigned long long generation, const float *mono, std::size_t frames);
     // Whether anything is queued and not yet played.
     bool sounding() const;
-    // Accepting speech, or not; closing drops what is queued. Only while nothing reads.
+    // Accepting speech, or not; closing drops what is queued. Closing only while nothing reads.
     void open();
     void close();
+    // Whoever reads on a thread of its own tells when it starts and once it has stopped, so that
+    // closing can check that nothing reads.
+    void readingStarted();
+    void readingStopped();
 
     // The reading side: adds up to `frames` queued frames, times `gain`, to both channels of
     // `out`.
@@ -54,6 +58,7 @@ private:
     // The last cut: everything written before `m_cutAt` belongs to an older utterance.
     std::atomic<std::size_t> m_cutAt { 0 };
     std::atomic<unsigned> m_cuts { 0 };
+    std::atomic<int> m_readers { 0 };
 
     // The reader's own.
     unsigned m_cutsSeen = 0;

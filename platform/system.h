@@ -21,7 +21,8 @@ void quitApplication();
 // True from the first quit request on; windows without a close box accept closing only then.
 bool isQuitting();
 // Ends the program through quitApplication() when the system asks it to stop (SIGTERM, as at
-// logout, SIGHUP, SIGINT), so that every window runs its close step.
+// logout, SIGHUP, SIGINT), so that every window runs its close step. Called again, it takes the
+// signals back from whatever handler was installed since.
 void quitOnTerminationSignals();
 
 using MessageHandler = std::function<void(const QString &)>;

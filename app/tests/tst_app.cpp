@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
 using namespace mGlobals;
@@ -124,7 +126,11 @@ private Q_SLOTS:
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
     }
-    void cleanupTestCase() { QFile::remove(bundleBesideUs()); }
+    void cleanupTestCase()
+    {
+        QFile::remove(bundleBesideUs());
+        platform::audio::shutdown();
+    }
     void init()
     {
         linkTheBundle(true);
@@ -399,6 +405,20 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1 KB after the first window, %2 KB after the last")
                            .arg(afterFirst)
                            .arg(afterLast)));
+    }
+
+    // The signal may come between a failed call and the caller's look at errno. With the
+    // handler's pipe full, its own write fails: errno is still the caller's.
+    void aTerminationSignalQuitsAndLeavesErrnoAsItWas()
+    {
+        // Qt Test put its own handler in place when the run began.
+        platform::quitOnTerminationSignals();
+        for (int i = 0; i < 1 << 17; ++i)
+            std::raise(SIGTERM);
+        errno = EDOM;
+        std::raise(SIGTERM);
+        QCOMPARE(errno, EDOM);
+        QTRY_VERIFY(m_quits > 0);
     }
 
     // Last: the real quit leaves the program quitting for good.

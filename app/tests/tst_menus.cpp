@@ -1,3 +1,4 @@
+#include "audio.h"
 #include "coloringwindow.h"
 #include "layoutchecks.h"
 #include "menubar.h"
@@ -65,7 +66,11 @@ private Q_SLOTS:
         platform::setWindowScale(1);
         MenuBar::removeApplicationHandlers();
     }
-    void cleanupTestCase() { fixtures::removePages(); }
+    void cleanupTestCase()
+    {
+        fixtures::removePages();
+        platform::audio::shutdown();
+    }
 
     void designTimeBar()
     {

@@ -9,6 +9,7 @@
 
 #include "aboutwindow.h"
 #include "app.h"
+#include "audio.h"
 #include "coloringwindow.h"
 #include "helpwindow.h"
 #include "hintwindows.h"
@@ -254,6 +255,7 @@ private Q_SLOTS:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         platform::setPrintDialogs({}, {});
         QFile::remove(besideUs(QStringLiteral("VUX Coloring Book.app")));
+        platform::audio::shutdown();
         QFile::remove(ourResources());
     }
 

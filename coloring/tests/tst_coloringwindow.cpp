@@ -1,4 +1,5 @@
 #include "aboutwindow.h"
+#include "audio.h"
 #include "captions.h"
 #include "coloringlayout.h"
 #include "coloringwindow.h"
@@ -99,6 +100,8 @@ class TestColoringWindow : public QObject
     }
 
 private Q_SLOTS:
+    // The audio the test started ends before exit(), with the test.
+    void cleanupTestCase() { platform::audio::shutdown(); }
     void init()
     {
         m_session = std::make_unique<fixtures::Session>(fixtures::table({ 1, 2 }));

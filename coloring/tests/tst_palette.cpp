@@ -1,3 +1,4 @@
+#include "audio.h"
 #include "fixtures.h"
 #include "hintwindows.h"
 #include "noteplayer.h"
@@ -17,6 +18,8 @@ class TestPalette : public QObject
     std::unique_ptr<wColoringPages> m_window;
 
 private Q_SLOTS:
+    // The audio the test started ends before exit(), with the test.
+    void cleanupTestCase() { platform::audio::shutdown(); }
     void init()
     {
         m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());

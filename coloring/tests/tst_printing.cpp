@@ -1,3 +1,4 @@
+#include "audio.h"
 #include "fixtures.h"
 #include "hintwindows.h"
 #include "mglobals.h"
@@ -100,7 +101,11 @@ private Q_SLOTS:
                 return m_confirmPrint;
             });
     }
-    void cleanupTestCase() { platform::setPrintDialogs({}, {}); }
+    void cleanupTestCase()
+    {
+        platform::setPrintDialogs({}, {});
+        platform::audio::shutdown();
+    }
 
     void init()
     {

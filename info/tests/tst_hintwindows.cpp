@@ -1,4 +1,5 @@
 #include "accessible.h"
+#include "audio.h"
 #include "hintwindows.h"
 #include "infofixtures.h"
 #include "layoutchecks.h"
@@ -44,6 +45,8 @@ class TestHintWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The audio the test started ends before exit(), with the test.
+    void cleanupTestCase() { platform::audio::shutdown(); }
     void initTestCase()
     {
         platform::installFontSubstitutions();

@@ -1,5 +1,6 @@
 #include "audio.h"
 #include "listen.h"
+#include "mixer.h"
 #include "noteplayer.h"
 #include "sound.h"
 #include "speech.h"
@@ -13,10 +14,14 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <linux/capability.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -70,7 +75,7 @@ QString allocationSizes()
     return sizes.join(QLatin1Char(' '));
 }
 
-// Holds start-up at one step until released, for as long as the test likes.
+// Holds the first start-up to reach a step there until released, for as long as the test likes.
 class StepHold
 {
 public:
@@ -80,6 +85,8 @@ public:
             if (reached != step)
                 return;
             std::unique_lock guard(m_lock);
+            if (std::exchange(m_taken, true))
+                return;
             m_held = true;
             m_changed.wait(guard, [this] { return m_released; });
             m_held = false;
@@ -105,9 +112,33 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
+    bool m_taken = false;
     bool m_held = false;
     bool m_released = false;
 };
+
+// Runs `action` in a child process; true when an assertion ended it.
+bool assertsInAChild(const std::function<void()> &action)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        // Qt's own handling of a fatal message, not the test's; no crash handler to run.
+        qInstallMessageHandler(nullptr);
+        std::signal(SIGABRT, SIG_DFL);
+        action();
+        _exit(0);
+    }
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+}
 } // namespace
 
 class TestAudio : public QObject
@@ -331,6 +362,7 @@ private Q_SLOTS:
         using platform::audio::detail::StartUpStep;
         QTest::addColumn<StartUpStep>("step");
         QTest::newRow("opening the device") << StartUpStep::OpeningDevice;
+        QTest::newRow("starting the opened device") << StartUpStep::StartingDevice;
         QTest::newRow("loading the SoundFont") << StartUpStep::LoadingSoundFont;
         QTest::newRow("warming up the speech engine") << StartUpStep::WarmingUpSpeech;
     }
@@ -360,6 +392,59 @@ private Q_SLOTS:
         QVERIFY(sound);
         sound->play();
         QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
+    }
+
+    // A start-up given up once its device is open closes that device on its way out, after the
+    // next start-up has begun: SDL's dummy driver, and the device ids SDL hands out again, are
+    // shared by both.
+    void anAbandonedDeviceLeavesTheNewerOnePlaying()
+    {
+        using platform::audio::detail::devices;
+        platform::audio::shutdown();
+        StepHold hold(platform::audio::detail::StartUpStep::StartingDevice);
+        platform::audio::start();
+        QTRY_VERIFY_WITH_TIMEOUT(hold.held(), 10000);
+        QCOMPARE(devices().open, 1);
+        platform::audio::shutdown();
+        platform::audio::start();
+        // The newer start-up has opened its device beside the abandoned one's, or waits for that
+        // to close: SDL's dummy driver takes one at a time.
+        QTRY_VERIFY_WITH_TIMEOUT(devices().open == 2 || devices().waitingToOpen == 1, 10000);
+        hold.release();
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        // The abandoned one's device closed, the newer one's open, and it plays on.
+        QTRY_COMPARE(devices().open, 1);
+        const auto sound = platform::Sound::open(path("short.wav"));
+        QVERIFY(sound);
+        Capture capture;
+        sound->play();
+        QTRY_VERIFY_WITH_TIMEOUT(!sound->isPlaying(), 3000);
+        QVERIFY(capture.firstAudible(0.01f) != Capture::npos);
+    }
+
+    // What only the rendering side may touch while it renders: touched from elsewhere while the
+    // device plays, the test build stops on an assertion.
+    void theRenderingSideIsLeftAloneWhileTheDevicePlays_data()
+    {
+        using Mixer = platform::audio::Mixer;
+        QTest::addColumn<std::function<void(Mixer &)>>("touch");
+        QTest::newRow("clearing the mixer")
+            << std::function<void(Mixer &)>([](Mixer &mixer) { mixer.clear(); });
+        QTest::newRow("closing the speech sink")
+            << std::function<void(Mixer &)>([](Mixer &mixer) { mixer.speech().close(); });
+        QTest::newRow("taking the synthesiser away")
+            << std::function<void(Mixer &)>([](Mixer &mixer) { mixer.setSynth(nullptr); });
+    }
+    void theRenderingSideIsLeftAloneWhileTheDevicePlays()
+    {
+        QFETCH(std::function<void(platform::audio::Mixer &)>, touch);
+        QVERIFY(platform::audio::waitUntilReady(10s));
+        // Opened already: the mixer the device plays.
+        platform::audio::Mixer &mixer = platform::audio::detail::openWithoutDevice();
+        QVERIFY(assertsInAChild([&] { touch(mixer); }));
+        platform::audio::shutdown();
+        QVERIFY(!assertsInAChild([&] { touch(mixer); }));
+        QVERIFY(platform::audio::waitUntilReady(10s));
     }
 
     void closingTheAudioEndsALongReading()

@@ -301,6 +301,36 @@ private Q_SLOTS:
         QVERIFY(listen::rms(s, 16800 + 72000 - 14400, 14400) < 0.002);
     }
 
+    // The audio thread held up while the notes come faster than it plays them: the queue fills,
+    // and still every note let go stops.
+    void aNoteOffIsNeverDropped()
+    {
+        const auto font = platform::audio::SoundFont::loadInstalled();
+        QVERIFY(font);
+        Mixer mixer;
+        mixer.setSynth(font.get());
+        // An organ sounds for as long as its keys are held.
+        QVERIFY(mixer.midi({ MidiKind::ProgramChange, 0, 19 }));
+        for (int key = 0; key < 128; ++key)
+            QVERIFY(mixer.midi({ MidiKind::NoteOn, key, 127 }));
+        QVERIFY(listen::rms(render(mixer, 4800), 2400, 2400) > 0.01);
+        std::size_t queued = 0;
+        while (mixer.midi({ MidiKind::ProgramChange, 0, 19 }))
+            QVERIFY(++queued <= Mixer::kQueuedEvents);
+        for (int key = 0; key < 128; ++key)
+            QVERIFY(mixer.midi({ MidiKind::NoteOff, key, 0 }));
+        // Nothing left held: these stop nothing, and take no room.
+        QVERIFY(mixer.midi({ MidiKind::NoteOff, 60, 0 }));
+        QVERIFY(mixer.midi({ MidiKind::AllNotesOff, 0, 0 }));
+        QVERIFY(listen::rms(render(mixer, 72000), 72000 - 14400, 14400) < 0.002);
+        // The queue drained, a note starts again, and stops again.
+        QVERIFY(mixer.midi({ MidiKind::NoteOn, 69, 127 }));
+        QVERIFY(listen::rms(render(mixer, 4800), 2400, 2400) > 0.01);
+        QVERIFY(mixer.midi({ MidiKind::NoteOff, 69, 0 }));
+        QVERIFY(listen::rms(render(mixer, 72000), 72000 - 14400, 14400) < 0.002);
+        mixer.setSynth(nullptr);
+    }
+
     void theSpeechSinkCutsFadesAndRefuses()
     {
         SpeechSink sink;

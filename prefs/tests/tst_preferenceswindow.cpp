@@ -1,6 +1,7 @@
 // The Preferences window: its layout and texts in each language, the settings it changes at once,
 // and what closing it saves, refreshes and tells.
 #include "accessible.h"
+#include "audio.h"
 #include "captions.h"
 #include "coloringwindow.h"
 #include "effects.h"
@@ -105,6 +106,8 @@ class TestPreferencesWindow : public QObject
     }
 
 private Q_SLOTS:
+    // The audio the test started ends before exit(), with the test.
+    void cleanupTestCase() { platform::audio::shutdown(); }
     void initTestCase()
     {
         platform::installFontSubstitutions();
