@@ -21,7 +21,7 @@ e2e_setup "$@"
 #                       and its new colour, the new page;
 #   ESCAPE_CLOSES_HELP  Escape closes the Help window.
 RESULTS_SPOKEN=${RESULTS_SPOKEN:-1}
-ESCAPE_CLOSES_HELP=${ESCAPE_CLOSES_HELP:-0}
+ESCAPE_CLOSES_HELP=${ESCAPE_CLOSES_HELP:-1}
 export RESULTS_SPOKEN ESCAPE_CLOSES_HELP
 
 # canvas_count COLOUR: the pixels of COLOUR (RRGGBB) in the canvas, in a new picture of the window.

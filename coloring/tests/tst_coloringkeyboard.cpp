@@ -395,4 +395,4 @@ int main(int argc, char **argv)
     platform::audio::shutdown();
     return result;
 }
-#include "tst_keyboard.moc"
+#include "tst_coloringkeyboard.moc"
