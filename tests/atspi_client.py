@@ -237,7 +237,8 @@ def main(pid, language, drawn=False):
                       "pictures named as a page")
     page, caption = picture_pattern.fullmatch(name(picture)).groups()
     check(page == "1", f"the program opens on page {page}")
-    the_one((n for n in labels if name(n) == caption), f"captions reading {caption!r}")
+    # The caption reads itself aloud when pressed: a button.
+    the_one((n for n in buttons if name(n) == caption), f"captions reading {caption!r}")
     print(f"{language}: the picture is {name(picture)!r}")
     page_label = the_one((n for n in labels if re.fullmatch(texts["page_label"], name(n))),
                          "page labels")

@@ -14,7 +14,7 @@ e2e_setup() {
     E2E_BUNDLE=$1 E2E_TOOLS=$2
     E2E_APP=${3:-"$1/Contents/MacOS/VUX Coloring Book"}
     E2E_WORK=$(mktemp -d)
-    trap '[[ -n ${E2E_KEEP:-} ]] && cp "$E2E_WORK"/orca.log /tmp/orca-kept.log 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
+    trap 'rm -rf "$E2E_WORK"' EXIT
     export E2E_BUNDLE E2E_TOOLS E2E_APP E2E_WORK
     # The real program on a real (virtual) display, whatever the caller runs its other tests on.
     unset QT_QPA_PLATFORM
