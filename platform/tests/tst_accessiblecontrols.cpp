@@ -69,8 +69,10 @@ private Q_SLOTS:
             << Kind::Shape << true << false << QAccessible::PushButton << true;
         QTest::newRow("shape alone")
             << Kind::Shape << false << false << QAccessible::Graphic << false;
+        // The caption, D and L: a text that does something when clicked is a button, even before
+        // the keyboard is used.
         QTest::newRow("label a window acts on")
-            << Kind::Label << true << false << QAccessible::StaticText << true;
+            << Kind::Label << true << false << QAccessible::PushButton << true;
         // A link or a topic: it takes the focus and is pressed like a button.
         QTest::newRow("label a window acts on, the keyboard too")
             << Kind::Label << true << true << QAccessible::PushButton << true;
