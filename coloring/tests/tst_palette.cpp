@@ -171,13 +171,16 @@ private Q_SLOTS:
                 opened = w;
         QVERIFY(opened);
         QCOMPARE(m_window->cSelectedColor, colour);
-        QVERIFY(QTest::qWaitForWindowActive(opened));
+        // Not qWaitForWindowActive: a hint belongs to the colouring window, and Qt counts each of
+        // the two active while the other is.
+        QTRY_COMPARE(QApplication::activeWindow(), opened);
 
         // A second hint open too; back in the colouring window both close.
         info::showHint(info::Hint::Print);
         QVERIFY(info::bPrintWinOpen());
+        QTRY_COMPARE(QApplication::activeWindow(), info::hintWindow(info::Hint::Print));
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
         QVERIFY(!info::bCurrColorWinOpen() && !info::bDarkerWinOpen() && !info::bLighterCWinOpen()
             && !info::bPrintWinOpen());
         for (QWidget *w : QApplication::topLevelWidgets())

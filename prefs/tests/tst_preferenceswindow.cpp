@@ -462,8 +462,9 @@ private Q_SLOTS:
             QTest::mouseClick(w->findChild<QWidget *>(click), Qt::LeftButton, {}, QPoint(8, 10));
         QCOMPARE(w->bChanged, click.startsWith(QLatin1String("rb")));
         if (escape) {
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
+            // Not qWaitForWindowActive: the window belongs to the colouring window, and Qt counts
+            // it active while that one is.
+            QTRY_COMPARE(QApplication::activeWindow(), w);
             QPointer<wPreferences> window = w;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(!window->isVisible());
