@@ -1,6 +1,7 @@
 // The book's other windows beside it: each stays above the book, F11 turns the book's full screen
 // on and off from any of them, and F10 opens the first menu where a menu bar is shown.
 #include "aboutwindow.h"
+#include "audio.h"
 #include "coloringwindow.h"
 #include "helpwindow.h"
 #include "hintwindows.h"
@@ -79,7 +80,12 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_book.reset();
     }
-    void cleanupTestCase() { fixtures::removePages(); }
+    void cleanupTestCase()
+    {
+        fixtures::removePages();
+        // Whoever starts the audio ends it: the program's start-up does, and here the test.
+        platform::audio::shutdown();
+    }
 
     void aboveTheBook_data()
     {

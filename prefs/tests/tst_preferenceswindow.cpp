@@ -401,12 +401,12 @@ private Q_SLOTS:
                                  << QStringList { "Rojo",
                                         "Página 37: "
                                             + captions::text(37, Language::Spanish).trimmed(),
-                                        "Color actual", "Página siguiente" };
+                                        "Color actual: blanco", "Página siguiente" };
         QTest::newRow("French")
             << "rbFrench"
             << QStringList { "Préférences", "Audio", "Imprimer", "Langue", "Anglais - Inglés" }
             << QStringList { "Rouge", "Page 37 : " + captions::text(37, Language::French).trimmed(),
-                   "Couleur actuelle", "Page suivante" };
+                   "Couleur actuelle : blanc", "Page suivante" };
     }
     void accessibleNamesFollowTheLanguage()
     {
