@@ -59,6 +59,7 @@ struct Audio
 std::atomic<Audio *> g_audio { nullptr };
 std::once_flag g_audioMade;
 
+#ifndef QT_NO_DEBUG
 // exit() runs every library's finalisers, the C++ runtime's and libgomp's among them, while SDL's
 // audio thread would still render the synthesiser into a device left open.
 void checkClosedAtExit()
@@ -68,12 +69,15 @@ void checkClosedAtExit()
     Q_ASSERT_X(a.state == DeviceState::Closed, "platform::audio",
         "still open at exit(): whoever starts the audio shuts it down");
 }
+#endif
 
 Audio &audio()
 {
     std::call_once(g_audioMade, [] {
         g_audio.store(new Audio);
+#ifndef QT_NO_DEBUG
         std::atexit(checkClosedAtExit);
+#endif
     });
     return *g_audio.load();
 }
