@@ -1,5 +1,5 @@
-#include "app.h"
-#include "startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 
 int main(int argc, char *argv[])
 {

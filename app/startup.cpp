@@ -1,11 +1,12 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "app.h"
-#include "audio.h"
-#include "coloringwindow.h"
-#include "menubar.h"
-#include "singleinstance.h"
-#include "system.h"
+#include "app/app.h"
+#include "coloring/coloringwindow.h"
+#include "menus/menubar.h"
+#include "platform/audio/audio.h"
+#include "platform/system/singleinstance.h"
+#include "platform/system/system.h"
+#include "platform/ui/windows.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,12 +1,12 @@
 // The information windows and printing: how long from the request to a window on the screen,
 // and from the Print command to the finished page, with the dialogs answered at once.
-#include "aboutwindow.h"
-#include "benchutil.h"
-#include "helpwindow.h"
-#include "hintwindows.h"
-#include "mglobals.h"
-#include "pageprint.h"
-#include "printing.h"
+#include "bench/benchutil.h"
+#include "coloring/pageprint.h"
+#include "info/aboutwindow.h"
+#include "info/helpwindow.h"
+#include "info/hintwindows.h"
+#include "platform/system/printing.h"
+#include "state/mglobals.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,11 +1,11 @@
 // Page turns, fills and the page cache, measured on the pages this build ships.
-#include "benchutil.h"
-#include "coloringwindow.h"
-#include "floodfill.h"
-#include "mglobals.h"
-#include "pageareas.h"
-#include "pagelibrary.h"
-#include "system.h"
+#include "bench/benchutil.h"
+#include "book/floodfill.h"
+#include "book/pageareas.h"
+#include "book/pagelibrary.h"
+#include "coloring/coloringwindow.h"
+#include "platform/system/system.h"
+#include "state/mglobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,8 +42,8 @@ std::vector<Area> areasOf(const QImage &page)
     QRgb next = 0x000100;
     for (int y = 0; y < scratch.height(); ++y)
         for (int x = 0; x < scratch.width(); ++x)
-            if (platform::pixelColor(scratch, x, y) == 0xffffff) {
-                areas.push_back({ QPoint(x, y), platform::floodFill(scratch, x, y, next) });
+            if (floodfill::pixelColor(scratch, x, y) == 0xffffff) {
+                areas.push_back({ QPoint(x, y), floodfill::floodFill(scratch, x, y, next) });
                 next += 0x000100;
             }
     return areas;
@@ -78,12 +78,12 @@ void benchFill(const QImage &page, const Area &area, const char *name)
     constexpr QRgb colour = 0x3366cc;
     QImage p = page;
     QImage filled = page;
-    platform::floodFill(filled, area.seed.x(), area.seed.y(), colour);
+    floodfill::floodFill(filled, area.seed.x(), area.seed.y(), colour);
     const std::vector<Span> spans = spansOf(filled, colour);
     const int runs = area.pixels > 10000 ? 101 : 2001;
 
     const double fillNs = bench::medianNs(
-        runs, [&] { platform::floodFill(p, area.seed.x(), area.seed.y(), colour); },
+        runs, [&] { floodfill::floodFill(p, area.seed.x(), area.seed.y(), colour); },
         [&] { std::memcpy(p.bits(), page.constBits(), std::size_t(page.sizeInBytes())); });
     const double plainNs = bench::medianNs(
         runs,

@@ -1,12 +1,12 @@
 // The book in full screen on the screen it runs on (make bench gives it 1920x1080): from a click on
 // the page to the filled page painted and handed to the screen, against one 60 Hz frame.
-#include "benchutil.h"
-#include "coloringwindow.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "pagechecks.h"
-#include "scaling.h"
-#include "system.h"
+#include "bench/benchutil.h"
+#include "book/pagechecks.h"
+#include "coloring/coloringwindow.h"
+#include "menus/menubar.h"
+#include "platform/system/system.h"
+#include "platform/ui/scaling.h"
+#include "state/mglobals.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,13 +1,15 @@
 // Sound latency: from a note request (a click on the page) to the note in the device output, and
 // from a speak call to the first speech samples. Measured on what the mixer hands to the device;
 // the device's own buffer is added from its size.
-#include "audio.h"
-#include "benchutil.h"
-#include "coloringwindow.h"
-#include "languages.h"
-#include "mglobals.h"
-#include "speech.h"
-#include "tones.h"
+#include "bench/benchutil.h"
+#include "coloring/coloringwindow.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/speech.h"
+#include "platform/audio/testing.h"
+#include "platform/audio/types.h"
+#include "sound/tones.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +19,7 @@
 using namespace mGlobals;
 
 using namespace std::chrono;
-using platform::audio::Capture;
+using platform::audio::testing::Capture;
 
 namespace {
 double median(std::vector<double> v)

@@ -1,9 +1,9 @@
 // One start of either the program or a bare Qt window with one label, up to its first paint.
 // Prints the nanoseconds from the moment the parent started it (argv[2], monotonic clock).
 #ifndef VUX_BARE_WINDOW
-#include "app.h"
-#include "coloringwindow.h"
-#include "startup.h"
+#include "app/app.h"
+#include "app/startup.h"
+#include "coloring/coloringwindow.h"
 #endif
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "book/captions.h"
 
 namespace captions {
 

@@ -1,8 +1,8 @@
 // The caption shown under each page, in the three interface languages.
 #pragma once
 
-#include "languages.h"
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
+#include "state/languages.h"
 
 #include <QString>
 

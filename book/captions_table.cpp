@@ -1,7 +1,7 @@
 // The caption of every page in English, Spanish and French, exactly as the book prints them
 // (leading, trailing and double blanks included). This table is the captions' only copy and is
 // kept by hand, one row a page in page order: an edit here is the edit.
-#include "captions.h"
+#include "book/captions.h"
 
 namespace captions {
 

@@ -1,6 +1,6 @@
-#include "clickrules.h"
+#include "book/clickrules.h"
 
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "navigation.h"
+#include "book/navigation.h"
 
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
 
 namespace navigation {
 

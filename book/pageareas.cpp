@@ -1,4 +1,4 @@
-#include "pageareas.h"
+#include "book/pageareas.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "pagechecks.h"
+#include "book/pagechecks.h"
 
-#include "floodfill.h"
+#include "book/floodfill.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ bool pixelMatches(const QImage &picture, int x, int y, char expected)
 {
     if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
         return false;
-    const QRgb c = platform::pixelColor(picture, x, y);
+    const QRgb c = floodfill::pixelColor(picture, x, y);
     return (expected == 'w' && c == 0xffffff) || (expected == 'b' && c == 0x000000);
 }
 

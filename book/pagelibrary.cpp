@@ -1,7 +1,7 @@
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
 
-#include "files.h"
-#include "floodfill.h"
+#include "book/floodfill.h"
+#include "platform/system/files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -308,7 +308,7 @@ bool drawWorkingPicture(QImage &picture, const PageImage *image)
     if (picture.size() != QSize(kWidth, kHeight) || picture.format() != QImage::Format_RGB32
         || !picture.isDetached()) {
         picture = QImage(); // the old one goes first, and its memory with it
-        picture = platform::newPicture(kWidth, kHeight);
+        picture = floodfill::newPicture(kWidth, kHeight);
     }
     if (picture.isNull())
         return false;

@@ -1,8 +1,8 @@
-#include "pagetexts.h"
+#include "book/pagetexts.h"
 
-#include "captions.h"
-#include "pagelibrary.h"
-#include "palette.h"
+#include "book/captions.h"
+#include "book/pagelibrary.h"
+#include "book/palette.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Texts of the colouring window that follow the interface language.
 #pragma once
 
-#include "languages.h"
+#include "state/languages.h"
 
 #include <QRgb>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "book/palette.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The twenty fill colours beside the page and how the L and D keys adjust a colour.
 #pragma once
 
-#include "languages.h"
+#include "state/languages.h"
 
 #include <QRgb>
 #include <QString>

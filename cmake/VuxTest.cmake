@@ -7,8 +7,7 @@
 function(vux_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} vux_settings)
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} vux_testsupport vux_settings)
     set_target_properties(${name} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}.app/Contents/MacOS")
     add_test(NAME ${name} COMMAND ${name})

@@ -1,4 +1,4 @@
-#include "captionfit.h"
+#include "coloring/captionfit.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // The colouring window's design: every control's place on the book's page.
 #pragma once
 
-#include "designplaces.h"
+#include "platform/ui/designplaces.h"
 
 #include <array>
 #include <string_view>

@@ -1,28 +1,29 @@
-#include "coloringwindow.h"
+#include "coloring/coloringwindow.h"
 
-#include "aboutwindow.h"
-#include "accessibility.h"
-#include "captionfit.h"
-#include "captions.h"
-#include "clickrules.h"
-#include "coloringlayout.h"
-#include "effects.h"
-#include "floodfill.h"
-#include "hintwindows.h"
-#include "languages.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "navigation.h"
-#include "onewindow.h"
-#include "pageareas.h"
-#include "pagelibrary.h"
-#include "pageprint.h"
-#include "pagetexts.h"
-#include "palette.h"
-#include "scaling.h"
-#include "speech.h"
-#include "system.h"
-#include "tones.h"
+#include "book/captions.h"
+#include "book/clickrules.h"
+#include "book/floodfill.h"
+#include "book/navigation.h"
+#include "book/pageareas.h"
+#include "book/pagelibrary.h"
+#include "book/pagetexts.h"
+#include "book/palette.h"
+#include "coloring/captionfit.h"
+#include "coloring/coloringlayout.h"
+#include "coloring/pageprint.h"
+#include "info/aboutwindow.h"
+#include "info/hintwindows.h"
+#include "menus/menubar.h"
+#include "platform/audio/speech.h"
+#include "platform/system/system.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/onewindow.h"
+#include "platform/ui/scaling.h"
+#include "platform/ui/windows.h"
+#include "sound/effects.h"
+#include "sound/tones.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -397,7 +398,7 @@ bool wColoringPages::Canvas1_MouseDown(int, int) { return true; }
 
 void wColoringPages::Canvas1_MouseUp(int x, int y)
 {
-    cClickedColor = platform::pixelColor(p, x, y);
+    cClickedColor = floodfill::pixelColor(p, x, y);
 
     if (bSoundOn) {
         const clickrules::Tone tone = clickrules::toneAfterClick({ iTone, imyYPos }, y);
@@ -408,7 +409,7 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
 
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
-    if (platform::floodFill(p, x, y, cSelectedColor) > 0) {
+    if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
         m_areasFound = false;
         m_canvas->update();
     }

@@ -2,10 +2,10 @@
 // the page buttons and the caption line.
 #pragma once
 
-#include "controls.h"
-#include "languages.h"
-#include "pageareas.h"
-#include "pagechecks.h"
+#include "book/pageareas.h"
+#include "book/pagechecks.h"
+#include "platform/ui/controls.h"
+#include "state/languages.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
-#include "pageprint.h"
+#include "coloring/pageprint.h"
 
-#include "hintwindows.h"
-#include "languages.h"
-#include "mglobals.h"
-#include "printing.h"
+#include "info/hintwindows.h"
+#include "platform/system/printing.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QImage>
 

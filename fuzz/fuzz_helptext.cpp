@@ -1,8 +1,8 @@
 // Help texts: any bytes give a text without carriage returns; UTF-8 without them comes through
 // unchanged.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
-#include "helptexts.h"
+#include "info/helptexts.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 

@@ -1,8 +1,8 @@
 // Page files: the book's own one-bit BMP reader, Qt's readers for everything else, the cut to the
 // page's size and the working picture with its white ground.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -1,8 +1,8 @@
 // The pictures of the information windows ("bear.pict", "Logo.pict"), read by their content, and
 // drawn as the windows draw them.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
-#include "pictures.h"
+#include "info/pictures.h"
 
 #include <QPainter>
 

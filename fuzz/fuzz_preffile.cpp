@@ -1,7 +1,7 @@
 // The preferences file: whatever its bytes, three settings; what is written reads back the same.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
-#include "preffile.h"
+#include "prefs/preffile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 

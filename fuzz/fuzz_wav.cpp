@@ -1,7 +1,7 @@
 // Sound files: SDL's WAV decoding and the conversion into the mixer's format.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
-#include "sound.h"
+#include "platform/audio/sound.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 

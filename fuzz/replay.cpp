@@ -1,6 +1,6 @@
 // Feeds every file of the given folders (or the given files) to the fuzz target once, as the
 // ordinary tests do with the seed corpora and the inputs that once crashed a reader.
-#include "fuzzing.h"
+#include "fuzz/fuzzing.h"
 
 #include <QDir>
 #include <QFile>

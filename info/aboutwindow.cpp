@@ -1,15 +1,16 @@
-#include "aboutwindow.h"
+#include "info/aboutwindow.h"
 
-#include "accessibility.h"
-#include "keyboard.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "onewindow.h"
-#include "pictures.h"
-#include "scaling.h"
-#include "system.h"
+#include "info/pictures.h"
+#include "info/webpage.h"
+#include "menus/menubar.h"
+#include "platform/system/system.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/onewindow.h"
+#include "platform/ui/scaling.h"
+#include "platform/ui/windows.h"
+#include "state/mglobals.h"
 #include "version.h"
-#include "webpage.h"
 
 #include <QCloseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The about window (logo, bear, version, credits, notice, web link) and the splash window (logo).
 #pragma once
 
-#include "controls.h"
-#include "designplaces.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/designplaces.h"
 
 #include <QWidget>
 

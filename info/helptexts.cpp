@@ -1,6 +1,6 @@
-#include "helptexts.h"
+#include "info/helptexts.h"
 
-#include "files.h"
+#include "platform/system/files.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
-#include "helpwindow.h"
+#include "info/helpwindow.h"
 
-#include "helptexts.h"
-#include "hintwindows.h"
-#include "keyboard.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "onewindow.h"
-#include "scaling.h"
-#include "system.h"
-#include "webpage.h"
+#include "info/helptexts.h"
+#include "info/hintwindows.h"
+#include "info/webpage.h"
+#include "menus/menubar.h"
+#include "platform/system/system.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/onewindow.h"
+#include "platform/ui/scaling.h"
+#include "state/mglobals.h"
 
 #include <QCloseEvent>
 #include <QEvent>

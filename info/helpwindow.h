@@ -2,8 +2,8 @@
 // below the text opens the product web page. The same in every interface language.
 #pragma once
 
-#include "controls.h"
-#include "designplaces.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/designplaces.h"
 
 #include <QMainWindow>
 

@@ -1,14 +1,15 @@
-#include "hintwindows.h"
+#include "info/hintwindows.h"
 
-#include "keyboard.h"
-#include "languages.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "onewindow.h"
-#include "pictures.h"
-#include "scaling.h"
-#include "speech.h"
-#include "system.h"
+#include "info/pictures.h"
+#include "menus/menubar.h"
+#include "platform/audio/speech.h"
+#include "platform/system/system.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/onewindow.h"
+#include "platform/ui/scaling.h"
+#include "platform/ui/windows.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QApplication>
 #include <QCloseEvent>

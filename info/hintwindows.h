@@ -2,8 +2,8 @@
 // the windows differ only in their row of the table in hintwindows.cpp.
 #pragma once
 
-#include "controls.h"
-#include "designplaces.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/designplaces.h"
 
 #include <QPointer>
 #include <QWidget>

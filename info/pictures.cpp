@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "info/pictures.h"
 
-#include "files.h"
+#include "platform/system/files.h"
 
 #include <QBuffer>
 #include <QImageReader>

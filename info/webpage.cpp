@@ -1,10 +1,10 @@
-#include "webpage.h"
+#include "info/webpage.h"
 
-#include "controls.h"
-#include "files.h"
-#include "languages.h"
-#include "mglobals.h"
-#include "system.h"
+#include "platform/system/files.h"
+#include "platform/system/system.h"
+#include "platform/ui/controls.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 #include "webpageaddress.h"
 
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
-#include "menubar.h"
+#include "menus/menubar.h"
 
-#include "languages.h"
-#include "mglobals.h"
-#include "system.h"
+#include "platform/system/system.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,14 +1,15 @@
-#include "preferenceswindow.h"
+#include "prefs/preferenceswindow.h"
 
-#include "accessibility.h"
-#include "keyboard.h"
-#include "languages.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "onewindow.h"
-#include "preffile.h"
-#include "scaling.h"
-#include "system.h"
+#include "menus/menubar.h"
+#include "platform/system/system.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/onewindow.h"
+#include "platform/ui/scaling.h"
+#include "platform/ui/windows.h"
+#include "prefs/preffile.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

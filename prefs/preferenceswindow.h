@@ -1,8 +1,8 @@
 // The preferences window: sound and printing switches and the interface language.
 #pragma once
 
-#include "controls.h"
-#include "designplaces.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/designplaces.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "preffile.h"
+#include "prefs/preffile.h"
 
-#include "files.h"
+#include "platform/system/files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The preferences file "VUXCB1Pref": sound, printing and language, one digit a line.
 #pragma once
 
-#include "languages.h"
+#include "state/languages.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,8 @@
-#include "effects.h"
+#include "sound/effects.h"
 
-#include "mglobals.h"
-#include "system.h"
+#include "platform/audio/sound.h"
+#include "platform/system/system.h"
+#include "state/mglobals.h"
 
 #include <array>
 #include <memory>
@@ -12,7 +13,7 @@ namespace {
 
 struct Effect
 {
-    std::unique_ptr<platform::Sound> *global;
+    std::shared_ptr<platform::Sound> *global;
     const char *fileName;
     char letter;
 };
@@ -72,7 +73,7 @@ void cancelOnSoundOff()
 }
 
 // Plays one effect if sound is on and the effect loaded.
-void play(const std::unique_ptr<platform::Sound> &sound, int volume)
+void play(const std::shared_ptr<platform::Sound> &sound, int volume)
 {
     if (!bSoundOn || !sound)
         return;
@@ -119,7 +120,7 @@ void playPageTurnSound(PageTurn turn, int oldPage, int newPage)
     case PageTurn::Random:
         break;
     }
-    const std::unique_ptr<platform::Sound> &direction
+    const std::shared_ptr<platform::Sound> &direction
         = newPage > oldPage ? sndPageForward : sndPageBack;
     if (!sndRandom) {
         play(direction, 100);

@@ -2,7 +2,7 @@
 // colouring window's opening and at page turns.
 #pragma once
 
-#include "files.h"
+#include "platform/system/files.h"
 
 // Each loads its file from the bundle's Contents/Resources into its global, or shows "Program
 // resources damaged. [code]" and quits. A file that is there but not a playable sound leaves the

@@ -1,7 +1,7 @@
-#include "tones.h"
+#include "sound/tones.h"
 
-#include "mglobals.h"
-#include "noteplayer.h"
+#include "platform/audio/noteplayer.h"
+#include "state/mglobals.h"
 
 #include <QTimer>
 

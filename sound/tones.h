@@ -2,7 +2,7 @@
 // note at the next tick while the colouring window is open.
 #pragma once
 
-#include "clickrules.h"
+#include "book/clickrules.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "languages.h"
+#include "state/languages.h"
 
 static_assert(
     [] {

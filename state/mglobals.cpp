@@ -1,4 +1,4 @@
-#include "mglobals.h"
+#include "state/mglobals.h"
 
 namespace mGlobals {
 

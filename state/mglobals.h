@@ -6,13 +6,15 @@
 // as it was announces nothing. All start zeroed; App::Event_Open sets the start values.
 #pragma once
 
-#include "sound.h"
-
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+
+namespace platform {
+class Sound;
+}
 
 namespace mGlobals {
 
@@ -81,10 +83,12 @@ inline Setting<bool, Value::bSoundOn> bSoundOn; // effects, notes and speech onl
 inline Setting<bool, Value::bPrintOK> bPrintOK; // printing enabled
 inline Setting<bool, Value::bColoringPagesIsOpen> bColoringPagesIsOpen;
 
-// The sound effects, loaded once at start-up; empty when the file is not a playable sound.
-inline std::unique_ptr<platform::Sound> sndStartProg;
-inline std::unique_ptr<platform::Sound> sndPageForward;
-inline std::unique_ptr<platform::Sound> sndRandom;
-inline std::unique_ptr<platform::Sound> sndPageBack;
+// The sound effects, loaded once at start-up; empty when the file is not a playable sound. Held
+// by a pointer that carries its own deleter, so that the settings need no more of the sound than
+// its name.
+inline std::shared_ptr<platform::Sound> sndStartProg;
+inline std::shared_ptr<platform::Sound> sndPageForward;
+inline std::shared_ptr<platform::Sound> sndRandom;
+inline std::shared_ptr<platform::Sound> sndPageBack;
 
 } // namespace mGlobals

@@ -1,9 +1,9 @@
 // Every caption through espeak-ng as the program hands it over, run under valgrind: espeak must
 // read nothing beyond what it was given (see espeakSafeText). Built without the sanitizers, which
 // valgrind cannot run with; espeak itself is not instrumented by them anyway.
-#include "captions.h"
-#include "espeaktext.h"
-#include "languages.h"
+#include "book/captions.h"
+#include "platform/audio/espeaktext.h"
+#include "state/languages.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,18 +1,18 @@
 // The book's other windows beside it: each stays above the book, F11 turns the book's full screen
 // on and off from any of them, and F10 opens the first menu where a menu bar is shown.
-#include "aboutwindow.h"
-#include "audio.h"
-#include "coloringwindow.h"
-#include "helpwindow.h"
-#include "hintwindows.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "pagelibrary.h"
-#include "preferenceswindow.h"
-#include "system.h"
+#include "book/pagelibrary.h"
+#include "coloring/coloringwindow.h"
+#include "info/aboutwindow.h"
+#include "info/helpwindow.h"
+#include "info/hintwindows.h"
+#include "menus/menubar.h"
+#include "platform/audio/audio.h"
+#include "platform/system/system.h"
+#include "prefs/preferenceswindow.h"
+#include "state/mglobals.h"
 
-#include "../../coloring/tests/fixtures.h"
-#include "../../prefs/tests/preffolders.h"
+#include "tests/support/coloringfixtures.h"
+#include "tests/support/preffolders.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -7,18 +7,19 @@
 // VUX_SESSION_EVENTS sets the number of events (2000 by default), VUX_SESSION_SEED replays a
 // session; the seed is printed at the start. VUX_SESSION_ONLY limits the kinds of events.
 
-#include "aboutwindow.h"
-#include "app.h"
-#include "audio.h"
-#include "coloringwindow.h"
-#include "helpwindow.h"
-#include "hintwindows.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "pagelibrary.h"
-#include "preferenceswindow.h"
-#include "printing.h"
-#include "system.h"
+#include "app/app.h"
+#include "book/pagelibrary.h"
+#include "coloring/coloringwindow.h"
+#include "info/aboutwindow.h"
+#include "info/helpwindow.h"
+#include "info/hintwindows.h"
+#include "menus/menubar.h"
+#include "platform/audio/audio.h"
+#include "platform/system/printing.h"
+#include "platform/system/system.h"
+#include "platform/ui/windows.h"
+#include "prefs/preferenceswindow.h"
+#include "state/mglobals.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 // The book's rules without a window: colour keys, what a click fills and how it moves the note,
 // page turns, and the sample points a page must show.
-#include "clickrules.h"
-#include "navigation.h"
-#include "pagechecks.h"
-#include "palette.h"
+#include "book/clickrules.h"
+#include "book/navigation.h"
+#include "book/pagechecks.h"
+#include "book/palette.h"
 
 #include <QImage>
 #include <QTest>

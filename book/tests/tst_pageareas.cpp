@@ -1,7 +1,7 @@
 // The areas a keyboard user moves between: what they are, their order, which lies where, and that
 // each is exactly what a fill from its own point fills.
-#include "floodfill.h"
-#include "pageareas.h"
+#include "book/floodfill.h"
+#include "book/pageareas.h"
 
 #include <QPainter>
 #include <QTest>
@@ -97,7 +97,7 @@ private Q_SLOTS:
             const pageareas::Area &area = areas.area(i);
             QCOMPARE(areas.indexAt(area.at), i);
             QImage filled = page;
-            QCOMPARE(platform::floodFill(filled, area.at.x(), area.at.y(), 0x123456),
+            QCOMPARE(floodfill::floodFill(filled, area.at.x(), area.at.y(), 0x123456),
                 qsizetype(area.pixels));
             int inRuns = 0;
             for (const pageareas::Run &run : areas.runs(i))
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         // The grid's boxes alone: the ground around them is outline.
         QImage page = grid();
-        platform::floodFill(page, 0, 0, 0x000000);
+        floodfill::floodFill(page, 0, 0, 0x000000);
         const Areas areas = Areas::find(page);
         QCOMPARE(areas.count(), 9);
         QCOMPARE(areas.nearest(from, direction), to);

@@ -1,5 +1,5 @@
-#include "pagefixtures.h"
-#include "pagelibrary.h"
+#include "book/pagelibrary.h"
+#include "tests/support/pagefixtures.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "accessible.h"
-#include "audio.h"
-#include "captions.h"
-#include "fixtures.h"
-#include "hintwindows.h"
-#include "pagetexts.h"
-#include "palette.h"
-#include "speech.h"
+#include "book/captions.h"
+#include "book/pagetexts.h"
+#include "book/palette.h"
+#include "info/hintwindows.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/speech.h"
+#include "tests/support/accessible.h"
+#include "tests/support/coloringfixtures.h"
 
 #include <QSet>
 #include <QTest>

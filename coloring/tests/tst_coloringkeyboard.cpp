@@ -1,14 +1,14 @@
 // The colouring window played without a mouse: with the keyboard, or with two switches that send
 // Tab and Space, and what a screen reader is told meanwhile.
-#include "accessibility.h"
-#include "accessible.h"
-#include "audio.h"
-#include "captions.h"
-#include "fixtures.h"
-#include "hintwindows.h"
-#include "pagetexts.h"
-#include "palette.h"
-#include "speech.h"
+#include "book/captions.h"
+#include "book/pagetexts.h"
+#include "book/palette.h"
+#include "info/hintwindows.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/speech.h"
+#include "platform/ui/accessibility.h"
+#include "tests/support/accessible.h"
+#include "tests/support/coloringfixtures.h"
 
 #include <QApplication>
 #include <QTest>

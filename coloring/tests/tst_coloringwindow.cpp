@@ -1,21 +1,24 @@
-#include "aboutwindow.h"
-#include "audio.h"
-#include "captions.h"
-#include "coloringlayout.h"
-#include "coloringwindow.h"
-#include "fixtures.h"
-#include "floodfill.h"
-#include "languages.h"
-#include "layoutchecks.h"
-#include "listen.h"
-#include "mglobals.h"
-#include "noteplayer.h"
-#include "pagelibrary.h"
-#include "pagetexts.h"
-#include "palette.h"
-#include "scaling.h"
-#include "system.h"
-#include "tones.h"
+#include "book/captions.h"
+#include "book/floodfill.h"
+#include "book/pagelibrary.h"
+#include "book/pagetexts.h"
+#include "book/palette.h"
+#include "coloring/coloringlayout.h"
+#include "coloring/coloringwindow.h"
+#include "info/aboutwindow.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/noteplayer.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/testing.h"
+#include "platform/audio/types.h"
+#include "platform/system/system.h"
+#include "platform/ui/scaling.h"
+#include "sound/tones.h"
+#include "state/languages.h"
+#include "state/mglobals.h"
+#include "tests/support/coloringfixtures.h"
+#include "tests/support/layoutchecks.h"
+#include "tests/support/listen.h"
 
 #include <QApplication>
 #include <QHash>
@@ -543,7 +546,7 @@ private Q_SLOTS:
         iTone = 80; // a click lower down than the last one plays 79, G5
         {
             // Earlier tests' notes die away: a tenth of a second of silence.
-            platform::audio::Capture quiet;
+            platform::audio::testing::Capture quiet;
             QVERIFY(QTest::qWaitFor(
                 [&quiet] {
                     const std::vector<float> s = quiet.samples();
@@ -553,14 +556,14 @@ private Q_SLOTS:
                 },
                 10000));
         }
-        platform::audio::Capture capture;
+        platform::audio::testing::Capture capture;
         QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(40, 300));
         // Not inside the click's handler: at the timer's next tick.
         QCOMPARE(tones::NotePlayer1()->lastNoteStarted(), -1);
         QCOMPARE(tones::Timer2()->isActive(), soundOn);
         if (!soundOn) {
             QVERIFY(listen::waitForFrames(capture, std::size_t(listen::kRate)));
-            QCOMPARE(capture.firstAudible(0.01f), platform::audio::Capture::npos);
+            QCOMPARE(capture.firstAudible(0.01f), platform::audio::testing::Capture::npos);
             return;
         }
         QTRY_COMPARE(tones::NotePlayer1()->lastNoteStarted(), 79);
@@ -569,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(listen::waitForFrames(capture, silenced + std::size_t(listen::kRate)));
         const std::vector<float> s = capture.samples();
         const std::size_t onset = capture.firstAudible(0.01f);
-        QVERIFY(onset != platform::audio::Capture::npos);
+        QVERIFY(onset != platform::audio::testing::Capture::npos);
         QCOMPARE(listen::loudest(s, onset, 4800, { 740, 784, 831 }), 784);
         // Silenced at the tick after: the celesta is cut off, not left to ring on.
         std::size_t last = onset;
@@ -672,9 +675,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(listen::write(dir.filePath("start.wav"), listen::wav(0.5, 800)));
         sndStartProg = platform::Sound::open(dir.filePath("start.wav"));
-        platform::setPictureMaker([](int, int) { return QImage(); });
+        floodfill::setPictureMaker([](int, int) { return QImage(); });
         const auto w = m_session->open();
-        platform::setPictureMaker({});
+        floodfill::setPictureMaker({});
         QCOMPARE(m_session->messages, QStringList { "New Picture Failed. [104]" });
         QCOMPARE(m_session->quits, 1);
         QCOMPARE(w->stCaption()->text(), QString());
@@ -704,10 +707,10 @@ private Q_SLOTS:
         iInstrument = 0;
         // A page turn draws over the picture it has; only one shared elsewhere is made anew.
         const QImage shared = w->p;
-        platform::setPictureMaker([](int, int) { return QImage(); });
+        floodfill::setPictureMaker([](int, int) { return QImage(); });
         QAbstractButton *buttons[] = { w->bbPrevious(), w->bbNext(), w->BevelButton1() };
         QTest::mouseClick(buttons[button], Qt::LeftButton);
-        platform::setPictureMaker({});
+        floodfill::setPictureMaker({});
         QCOMPARE(m_session->messages, QStringList { "New Picture Failed. [104]" });
         QCOMPARE(m_session->quits, 1);
         QCOMPARE(w->stCaption()->text(), caption);

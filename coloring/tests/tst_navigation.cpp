@@ -1,8 +1,10 @@
-#include "audio.h"
-#include "captions.h"
-#include "fixtures.h"
-#include "listen.h"
-#include "speech.h"
+#include "book/captions.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/speech.h"
+#include "platform/audio/testing.h"
+#include "tests/support/coloringfixtures.h"
+#include "tests/support/listen.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,7 +130,7 @@ private Q_SLOTS:
         m_session->table = table;
         const auto w = m_session->open();
         bSoundOn = true;
-        platform::audio::Capture capture;
+        platform::audio::testing::Capture capture;
         for (int presses = 0; presses < 5000 && w->iPageNumber != to; ++presses) {
             w->iPageNumber = 40;
             m_session->messages.clear();
@@ -312,7 +314,7 @@ private Q_SLOTS:
         const auto w = m_session->open();
         sLanguage = languageAtClick;
         bSoundOn = soundOn;
-        platform::audio::Capture capture;
+        platform::audio::testing::Capture capture;
         QTest::mouseClick(w->stCaption(), Qt::LeftButton);
         if (!soundOn) {
             QVERIFY(!platform::isSpeaking());
@@ -320,7 +322,7 @@ private Q_SLOTS:
         }
         QVERIFY(platform::isSpeaking());
         QTRY_VERIFY_WITH_TIMEOUT(
-            capture.firstAudible(0.02f) != platform::audio::Capture::npos, 10000);
+            capture.firstAudible(0.02f) != platform::audio::testing::Capture::npos, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
         QCOMPARE(platform::lastSpeechVoice(), voice);
     }

@@ -1,9 +1,9 @@
-#include "audio.h"
-#include "fixtures.h"
-#include "hintwindows.h"
-#include "noteplayer.h"
-#include "palette.h"
-#include "tones.h"
+#include "book/palette.h"
+#include "info/hintwindows.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/noteplayer.h"
+#include "sound/tones.h"
+#include "tests/support/coloringfixtures.h"
 
 #include <QTest>
 #include <QTimer>

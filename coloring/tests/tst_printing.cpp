@@ -1,10 +1,10 @@
-#include "audio.h"
-#include "fixtures.h"
-#include "hintwindows.h"
-#include "mglobals.h"
-#include "pageprint.h"
-#include "printing.h"
-#include "system.h"
+#include "coloring/pageprint.h"
+#include "info/hintwindows.h"
+#include "platform/audio/audio.h"
+#include "platform/system/printing.h"
+#include "platform/system/system.h"
+#include "state/mglobals.h"
+#include "tests/support/coloringfixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>

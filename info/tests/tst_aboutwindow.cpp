@@ -1,13 +1,13 @@
-#include "aboutwindow.h"
-#include "accessible.h"
-#include "hintwindows.h"
-#include "infofixtures.h"
-#include "layoutchecks.h"
-#include "mglobals.h"
-#include "pictures.h"
-#include "scaling.h"
-#include "system.h"
-#include "webpage.h"
+#include "info/aboutwindow.h"
+#include "info/hintwindows.h"
+#include "info/pictures.h"
+#include "info/webpage.h"
+#include "platform/system/system.h"
+#include "platform/ui/scaling.h"
+#include "state/mglobals.h"
+#include "tests/support/accessible.h"
+#include "tests/support/infofixtures.h"
+#include "tests/support/layoutchecks.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,12 +1,12 @@
-#include "accessible.h"
-#include "audio.h"
-#include "hintwindows.h"
-#include "infofixtures.h"
-#include "layoutchecks.h"
-#include "mglobals.h"
-#include "scaling.h"
-#include "speech.h"
-#include "system.h"
+#include "info/hintwindows.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/speech.h"
+#include "platform/system/system.h"
+#include "platform/ui/scaling.h"
+#include "state/mglobals.h"
+#include "tests/support/accessible.h"
+#include "tests/support/infofixtures.h"
+#include "tests/support/layoutchecks.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,16 +1,16 @@
 // Built with an address of a distributor's own, as the build option sets it: the windows show and
 // open that address instead of the guide in the bundle, cut in the middle where it is too long; and
 // where nothing can open it, they say where it is.
-#include "controls.h"
-#include "mglobals.h"
-#include "system.h"
-#include "webpage.h"
+#include "info/webpage.h"
+#include "platform/system/system.h"
+#include "platform/ui/controls.h"
+#include "state/mglobals.h"
 
 #include <QDesktopServices>
 #include <QScopeGuard>
 #include <QTest>
 
-#include "infofixtures.h"
+#include "tests/support/infofixtures.h"
 
 namespace {
 // The same address as the build gives this test (info/tests/CMakeLists.txt).

@@ -1,7 +1,7 @@
 // prefwrite SOUND PRINTING LANGUAGE: writes the preferences file as the preferences window does,
 // from a process of its own, so that a test running as root can have it done by another user.
 // Exit status 10 when written, 11 when not.
-#include "preffile.h"
+#include "prefs/preffile.h"
 
 #include <QString>
 

@@ -1,21 +1,23 @@
 // The Preferences window: its layout and texts in each language, the settings it changes at once,
 // and what closing it saves, refreshes and tells.
-#include "accessible.h"
-#include "audio.h"
-#include "captions.h"
-#include "coloringwindow.h"
-#include "effects.h"
-#include "layoutchecks.h"
-#include "menubar.h"
-#include "mglobals.h"
-#include "pagelibrary.h"
-#include "preferenceswindow.h"
-#include "preffolders.h"
-#include "scaling.h"
-#include "system.h"
+#include "book/captions.h"
+#include "book/pagelibrary.h"
+#include "coloring/coloringwindow.h"
+#include "menus/menubar.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/testing.h"
+#include "platform/system/system.h"
+#include "platform/ui/scaling.h"
+#include "prefs/preferenceswindow.h"
+#include "sound/effects.h"
+#include "state/mglobals.h"
+#include "tests/support/accessible.h"
+#include "tests/support/layoutchecks.h"
+#include "tests/support/preffolders.h"
 
-#include "../../coloring/tests/fixtures.h"
-#include "../../platform/tests/listen.h"
+#include "tests/support/coloringfixtures.h"
+#include "tests/support/listen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -264,7 +266,7 @@ private Q_SLOTS:
         bSoundOn = true;
         wPreferences *w = openPreferences();
         QVERIFY(w);
-        platform::audio::Capture capture;
+        platform::audio::testing::Capture capture;
         playPageTurnSound(PageTurn::Random, 40, 12);
         QVERIFY(sndRandom->isPlaying());
         QTest::mouseClick(w->CheckBox1(), Qt::LeftButton, {}, QPoint(8, 10));

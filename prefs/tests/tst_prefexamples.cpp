@@ -3,11 +3,11 @@
 // the reader must give exactly those for its lines; a wrong digit there starts a whole classroom
 // in the wrong language. And when closing the preferences window writes a file of the child's
 // own, which hides the classroom's from then on: only after a change, as the window does.
-#include "mglobals.h"
-#include "preferenceswindow.h"
-#include "preffile.h"
-#include "preffolders.h"
-#include "system.h"
+#include "platform/system/system.h"
+#include "prefs/preferenceswindow.h"
+#include "prefs/preffile.h"
+#include "state/mglobals.h"
+#include "tests/support/preffolders.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The preferences file: which folders it lives in, what its bytes give when read, and how it is
 // written, whatever the folders and the disk allow.
-#include "files.h"
-#include "preffile.h"
-#include "preffolders.h"
+#include "platform/system/files.h"
+#include "prefs/preffile.h"
+#include "tests/support/preffolders.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // The book as it ships: every page a child can colour without spills or fiddly specks, and a
 // check table that fits the pages.
-#include "pagebits.h"
-#include "pagechecks.h"
+#include "book/pagechecks.h"
+#include "resources/tools/pagebits.h"
 
 #include <QGuiApplication>
 #include <QImage>

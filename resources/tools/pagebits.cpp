@@ -1,4 +1,4 @@
-#include "pagebits.h"
+#include "resources/tools/pagebits.h"
 
 #include <QFile>
 #include <QImage>

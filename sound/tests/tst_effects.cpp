@@ -1,8 +1,11 @@
-#include "effects.h"
-#include "listen.h"
-#include "mglobals.h"
-#include "mixer.h"
-#include "system.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound.h"
+#include "platform/audio/testing.h"
+#include "platform/system/system.h"
+#include "sound/effects.h"
+#include "state/mglobals.h"
+#include "tests/support/listen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +15,7 @@
 
 using namespace mGlobals;
 
-using platform::audio::Capture;
+using platform::audio::testing::Capture;
 
 namespace {
 const QStringList kFiles = { "dSound.wav", "cSound.wav", "eSound.wav", "bSound.wav" };
@@ -21,7 +24,7 @@ const QStringList kFiles = { "dSound.wav", "cSound.wav", "eSound.wav", "bSound.w
 platform::audio::Mixer &withoutDevice()
 {
     platform::audio::shutdown();
-    return platform::audio::detail::openWithoutDevice();
+    return platform::audio::testing::openWithoutDevice();
 }
 
 std::vector<float> render(platform::audio::Mixer &mixer, std::size_t frames)

@@ -1,7 +1,9 @@
-#include "audio.h"
-#include "mglobals.h"
-#include "noteplayer.h"
-#include "tones.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/noteplayer.h"
+#include "platform/audio/testing.h"
+#include "platform/audio/types.h"
+#include "sound/tones.h"
+#include "state/mglobals.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -42,14 +44,14 @@ private Q_SLOTS:
         tones::iInstrument = 9;
         tones::open();
         m_heard.clear();
-        platform::audio::detail::setMidiProbe(
+        platform::audio::testing::setMidiProbe(
             [this](const MidiEvent &event) { m_heard << describe(event); });
         // Connected after the note player's own handler: each tick's events come before it.
         connect(tones::Timer2(), &QTimer::timeout, this, [this] { m_heard << "tick"; });
     }
     void cleanup()
     {
-        platform::audio::detail::setMidiProbe({});
+        platform::audio::testing::setMidiProbe({});
         tones::close();
     }
 

@@ -1,6 +1,6 @@
 // The settings: a write announces a change and nothing else, and a committed language reaches
 // its followers in their order.
-#include "mglobals.h"
+#include "state/mglobals.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // control at its place, inside the window, clear of the others, and wide enough for its text.
 #pragma once
 
-#include "designplaces.h"
-#include "scaling.h"
+#include "platform/ui/designplaces.h"
+#include "platform/ui/scaling.h"
 
 #include <QAbstractButton>
 #include <QFocusFrame>

@@ -1,0 +1,127 @@
+#include "platform/system/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace platform {
+
+namespace {
+
+const QString kInterface = QStringLiteral("org.freedesktop.Application");
+
+std::function<void(const QString &)> g_handler;
+
+// Where desktops look for an application's interface: its ID with the dots as slashes.
+QString objectPath(QString appId)
+{
+    return QLatin1Char('/')
+        + appId.replace(QLatin1Char('.'), QLatin1Char('/'))
+              .replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+// The interface desktops use to activate a running application or one of its actions. Each
+// request is answered at once and carried out on the next turn of the event loop: the start that
+// asked is waiting for the answer, and ends as soon as it has it.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    explicit ApplicationAdaptor(QObject *host)
+        : QDBusAbstractAdaptor(host)
+    {
+    }
+
+public Q_SLOTS:
+    void Activate(const QVariantMap &) { request({}); }
+    // The program opens no files: a desktop that hands it some only brings it to the front.
+    void Open(const QStringList &, const QVariantMap &) { request({}); }
+    void ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
+    {
+        request(name);
+    }
+
+private:
+    void request(const QString &action)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [action] {
+                if (g_handler)
+                    g_handler(action);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// Takes the name, with the interface already there to answer the first request.
+bool claim(QDBusConnection &bus, const QString &appId)
+{
+    auto *host = new QObject(QCoreApplication::instance());
+    new ApplicationAdaptor(host);
+    if (bus.registerObject(objectPath(appId), host, QDBusConnection::ExportAdaptors)
+        && bus.registerService(appId))
+        return true;
+    bus.unregisterObject(objectPath(appId));
+    delete host;
+    return false;
+}
+
+enum class HandOver { Taken, NoOwner, NoAnswer };
+
+HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &action)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(appId, objectPath(appId), kInterface,
+        action.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("ActivateAction"));
+    if (!action.isEmpty())
+        call << action << QVariant::fromValue(QVariantList());
+    call << QVariantMap();
+    // Only the running program may answer: nothing is started for the call.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return HandOver::Taken;
+    const QString error = reply.errorName();
+    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        ? HandOver::NoOwner
+        : HandOver::NoAnswer;
+}
+
+} // namespace
+
+Start claimApplicationName(const QString &appId, const QString &action)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return Start::Alone;
+    // The running program may end between the claim and the call: the name is tried once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (claim(bus, appId))
+            return Start::First;
+        switch (handOver(bus, appId, action)) {
+        case HandOver::Taken:
+            return Start::HandedOver;
+        case HandOver::NoOwner:
+            continue;
+        case HandOver::NoAnswer:
+            // A program that holds the name and does not answer (D-Bus waits 25 s) is not
+            // waited for again: this start runs by itself rather than leave the user with none.
+            return Start::Alone;
+        }
+    }
+    return Start::Alone;
+}
+
+void setActivationHandler(std::function<void(const QString &)> handler)
+{
+    g_handler = std::move(handler);
+}
+
+} // namespace platform
+
+#include "singleinstance.moc"

@@ -1,0 +1,292 @@
+#include "platform/ui/accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVariant>
+
+namespace platform {
+
+namespace {
+
+// The property that holds what a control announces, shown as its description meanwhile.
+constexpr char kAnnouncement[] = "vuxAnnouncement";
+
+QString announcement(const QWidget *control) { return control->property(kAnnouncement).toString(); }
+
+constexpr char kAnnouncerName[] = "vuxAnnouncer";
+
+// A notification that screen readers speak each time it shows: a pixel in the window's corner
+// that draws nothing and lets the mouse through.
+class Announcer : public QWidget
+{
+public:
+    explicit Announcer(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QLatin1String(kAnnouncerName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+
+    void say(const QString &text)
+    {
+        setAccessibleName(text);
+        // Showing again is what is announced.
+        hide();
+        show();
+    }
+};
+
+class AnnouncerInterface : public QAccessibleWidget
+{
+public:
+    explicit AnnouncerInterface(QWidget *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+};
+
+constexpr char kDecoration[] = "vuxDecoration";
+
+bool isDecoration(const QWidget *widget) { return widget->property(kDecoration).toBool(); }
+
+// A control of ours as Qt's own widgets are seen: its name, description, place and state come
+// from the widget (QAccessibleWidget), so they follow its real geometry once it is scaled.
+class ControlInterface : public QAccessibleWidget
+{
+public:
+    ControlInterface(QWidget *control, QAccessible::Role role, AnswersClicks answersClicks)
+        : QAccessibleWidget(control, role)
+        , m_answersClicks(answersClicks)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role own = QAccessibleWidget::role();
+        // A picture or a text that does something when clicked is a button.
+        return m_answersClicks(widget()) ? QAccessible::PushButton : own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isDecoration(widget()))
+            s.invisible = true;
+        return s;
+    }
+
+    // Nothing to find by pointing: a screen reader's mouse review passes a decoration by.
+    QRect rect() const override
+    {
+        return isDecoration(widget()) ? QRect() : QAccessibleWidget::rect();
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && !announcement(widget()).isEmpty())
+            return announcement(widget());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto *label = qobject_cast<const QLabel *>(widget()))
+                return label->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && pressable()) {
+            clickMiddle(widget());
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    bool pressable() const { return widget()->isEnabled() && m_answersClicks(widget()); }
+
+    AnswersClicks m_answersClicks;
+};
+
+// A window shown as a dialog, its children as Qt finds them less the decorations and what the
+// window keeps hidden for good (a menu bar that only lends the window its shortcuts). Asked
+// afresh each time, as windows add controls after their interface may have been made.
+class DialogInterface : public QAccessibleWidget
+{
+public:
+    explicit DialogInterface(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Dialog)
+    {
+    }
+
+    int childCount() const override { return int(children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> all = children();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index])
+                                                : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (QWidget *w : children())
+            if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+                i && i->rect().contains(x, y))
+                return i;
+        return nullptr;
+    }
+
+private:
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> shown;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface *c = QAccessibleWidget::child(i);
+            auto *w = c ? qobject_cast<QWidget *>(c->object()) : nullptr;
+            if (w && !isDecoration(w) && !w->isHidden())
+                shown.append(w);
+        }
+        return shown;
+    }
+};
+
+bool isDialogWindow(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    // Qt presents its own dialogs itself.
+    return widget && widget->isWindow() && widget->windowType() == Qt::Dialog
+        && !qobject_cast<const QDialog *>(object);
+}
+
+// A page button as Qt's own push buttons are seen, with what it announces as its description.
+class ButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit ButtonInterface(QPushButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && !announcement(widget()).isEmpty())
+            return announcement(widget());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && widget()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+};
+
+QAccessibleInterface *windowInterface(const QString &, QObject *object)
+{
+    if (isDialogWindow(object))
+        return new DialogInterface(static_cast<QWidget *>(object));
+    if (object->objectName() == QLatin1String(kAnnouncerName) && object->isWidgetType())
+        return new AnnouncerInterface(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QAccessibleInterface *controlInterface(
+    QWidget *control, QAccessible::Role role, AnswersClicks answersClicks)
+{
+    return new ControlInterface(control, role, answersClicks);
+}
+
+QAccessibleInterface *buttonInterface(QPushButton *button) { return new ButtonInterface(button); }
+
+void describe(QWidget *control, const QString &text) { control->setProperty(kAnnouncement, text); }
+
+void announce(QWidget *control, const QString &text)
+{
+    installAccessibility();
+    describe(control, text);
+    QWidget *window = control->window();
+    auto *notice = static_cast<Announcer *>(announcer(window));
+    if (!notice)
+        notice = new Announcer(window);
+    notice->say(text);
+}
+
+void clearAnnouncement(QWidget *control) { describe(control, QString()); }
+
+QWidget *announcer(QWidget *window)
+{
+    return window->findChild<Announcer *>(
+        QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+}
+
+void hideFromAssistiveTechnology(QWidget *decoration)
+{
+    installAccessibility();
+    decoration->setProperty(kDecoration, true);
+}
+
+void clickMiddle(QWidget *control)
+{
+    const QPointF middle = QRectF(control->rect()).center();
+    const QPointF global = control->mapToGlobal(middle);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &release);
+}
+
+} // namespace platform

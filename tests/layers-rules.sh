@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Each rule of tools/check-layers fails on the fault it guards: on a copy of the sources, each row
+# below makes one change, and check-layers must then fail and name it.
+set -euo pipefail
+source_dir=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+copy="$work/src"
+mkdir -p "$copy"
+(cd "$source_dir" && git ls-files --cached --others --exclude-standard -z \
+    | grep -zE '\.(cpp|h)$|CMakeLists\.txt$|^tools/' | xargs -0 cp --parents -t "$copy")
+(cd "$source_dir" && cp --parents -t "$copy" tools/check-layers)
+"$copy/tools/check-layers" >/dev/null || { echo "check-layers fails on the sources as they are"; exit 1; }
+
+# rule | file | line added to it | what the failure must say
+rows=(
+    "an include names no folder|sound/tones.cpp|#include \"palette.h\"|names no file from the top of the tree"
+    "a folder uses one its row leaves out|book/palette.cpp|#include \"coloring/coloringwindow.h\"|book/ may not use coloring/"
+    "the toolkit uses the audio engine|platform/ui/controls.cpp|#include \"platform/audio/speech.h\"|platform/ui/ may not use platform/audio/"
+    "the audio engine uses the toolkit|platform/audio/mixer.cpp|#include \"platform/ui/scaling.h\"|platform/audio/ may not use platform/ui/"
+    "the audio engine uses Qt Widgets|platform/audio/speech.cpp|#include <QWidget>|of Qt Widgets: platform/audio/ uses only"
+    "the audio engine uses Qt Gui|platform/audio/sound.cpp|#include <QImage>|of Qt Gui: platform/audio/ uses only"
+    "the book's core uses a widget|book/palette.cpp|#include <QLabel>|of Qt Widgets: book/ uses only"
+    "the settings use Qt Gui|state/mglobals.cpp|#include <QColor>|of Qt Gui: state/ uses only"
+    "the settings use the audio engine|state/mglobals.h|#include \"platform/audio/sound.h\"|state/ may not use platform/audio/"
+    "another folder reaches inside the engine|sound/tones.cpp|#include \"platform/audio/mixer.h\"|inside the audio engine"
+    "the program includes the test hooks|coloring/coloringwindow.cpp|#include \"platform/audio/testing.h\"|for tests and benchmarks only"
+    "the toolkit includes SDL|platform/ui/scaling.cpp|#include <SDL2/SDL.h>|include SDL"
+    "a sound includes SDL itself|platform/audio/sound.cpp|#include <SDL2/SDL_audio.h>|include SDL"
+    "the toolkit includes espeak-ng|platform/ui/keyboard.cpp|#include <espeak-ng/speak_lib.h>|include espeak-ng"
+    "the toolkit includes FluidSynth|platform/ui/controls.cpp|#include <fluidsynth.h>|include FluidSynth"
+    "the mixer knows the device|platform/audio/mixer.cpp|#include \"platform/audio/device.h\"|the mixer knows nothing of the device"
+    "two parts include each other|platform/ui/accessibility.cpp|#include \"platform/ui/controls.h\"|parts that include each other"
+    "a library links one its folder may not use|prefs/CMakeLists.txt|target_link_libraries(vux_prefs PUBLIC vux_coloring)|vux_prefs links vux_coloring"
+    "a library links a Qt module its folder may not use|state/CMakeLists.txt|target_link_libraries(vux_state PUBLIC Qt6::Widgets)|vux_state links Qt6::Widgets"
+    "the audio engine links the toolkit|platform/audio/CMakeLists.txt|target_link_libraries(vux_audio PRIVATE vux_ui)|vux_audio links vux_ui"
+)
+failed=0
+for row in "${rows[@]}"; do
+    IFS='|' read -r rule file line expected <<<"$row"
+    cp "$copy/$file" "$work/saved"
+    printf '\n%s\n' "$line" >>"$copy/$file"
+    if out=$("$copy/tools/check-layers" 2>&1); then
+        echo "NOT CAUGHT: $rule ($file: $line)"
+        failed=1
+    elif [[ $out != *"$expected"* ]]; then
+        echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
+        echo "$out"
+        failed=1
+    else
+        echo "caught: $rule"
+    fi
+    cp "$work/saved" "$copy/$file"
+done
+exit $failed
