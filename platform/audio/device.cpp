@@ -5,8 +5,6 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/testing.h"
 
-#include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
@@ -55,6 +53,7 @@ void quietAlsa()
         set(silentAlsa);
 }
 
+// What a test listens to: none in the program.
 std::atomic<detail::OutputTap *> g_tap { nullptr };
 std::atomic<bool> g_inTap { false };
 
