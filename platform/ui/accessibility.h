@@ -34,7 +34,7 @@ QAccessibleInterface *buttonInterface(QPushButton *button);
 // through a notification of the control's window, which screen readers speak when it shows. The
 // text also stays the control's description until clearAnnouncement, which the window calls
 // when the focus moves on, so that a screen reader asked about the control finds the result.
-// Works for Canvas, Shape, Label and BevelButton.
+// Works for the controls presented through controlInterface or buttonInterface.
 void announce(QWidget *control, const QString &text);
 // The description alone, told when the control next takes the focus.
 void describe(QWidget *control, const QString &text);
