@@ -35,6 +35,7 @@ void scaleToDesign(QPainter &painter, const QWidget *control)
         = qFuzzyCompare(across, std::round(across)) && qFuzzyCompare(down, std::round(down));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
 }
+
 template <class Control> bool controlAnswersClicks(const QWidget *control)
 {
     return static_cast<const Control *>(control)->answersClicks();
