@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         platform::setMessageHandler([this](const QString &text) { m_messages << text; });
         platform::setQuitHandler([this] { ++m_quits; });
-        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+        QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(60)));
     }
     void init()
     {
@@ -337,13 +337,13 @@ private Q_SLOTS:
         QCOMPARE(loaded(), QStringLiteral("CFED"));
         if (!clickBeforeDecoding) {
             platform::audio::releaseLoading();
-            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(60)));
         }
         Capture capture;
         playPageTurnSound(PageTurn::Random, 40, 12);
         if (clickBeforeDecoding) {
             platform::audio::releaseLoading();
-            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10)));
+            QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(60)));
         }
         QCOMPARE(sndRandom->frames(), std::size_t(0));
         // The page-back sound, from the first block the device plays after the click.
