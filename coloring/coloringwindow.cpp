@@ -849,8 +849,8 @@ void wColoringPages::selectArea(int index)
     m_area = index;
     m_edge = pageareas::edge(m_areas, index, kEdgeThickness);
     const pageareas::Area &area = m_areas.area(index);
-    const QString name
-        = pagetexts::areaName(languageOf(sLanguage), index + 1, m_areas.count(), area.colour);
+    const QString name = pagetexts::areaName(
+        languageOf(sLanguage), index + 1, m_areas.count(), area.colour, area.bounds, area.pixels);
     // Coming into the picture, the area is heard with the picture itself.
     if (focusWidget() == m_canvas)
         platform::announce(m_canvas, name);
