@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
-#include <type_traits>
 
 namespace scansettings {
 
@@ -78,29 +77,37 @@ QString showKind(const Settings &s)
                                 : QStringLiteral("off");
 }
 
-// A number within [Least, Most], stored times Scale: seconds in the file, milliseconds held.
-template <double Least, double Most, double Scale, auto Member>
-bool readNumber(const QByteArray &value, Settings &s, std::span<const quint32>)
+// A number key: within [least, most] in the file, held times `scale` (seconds in the file,
+// milliseconds held) in one of the two members.
+struct Number
 {
-    using T = std::remove_reference_t<decltype(s.*Member)>;
+    double least = 0;
+    double most = 0;
+    double scale = 1;
+    int Settings::*whole = nullptr;
+    double Settings::*real = nullptr;
+};
+
+bool readNumber(const Number &n, const QByteArray &value, Settings &s)
+{
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || number < Least || number > Most)
+    if (!ok || !std::isfinite(number) || number < n.least || number > n.most)
         return false;
-    if constexpr (std::is_integral_v<T>) {
+    if (n.whole) {
         // A count of rounds is whole; milliseconds are rounded.
-        if (Scale == 1 && number != std::floor(number))
+        if (n.scale == 1 && number != std::floor(number))
             return false;
-        s.*Member = T(std::lround(number * Scale));
+        s.*n.whole = int(std::lround(number * n.scale));
     } else {
-        s.*Member = number * Scale;
+        s.*n.real = number * n.scale;
     }
     return true;
 }
 
-template <double Scale, auto Member> QString showNumber(const Settings &s)
+QString showNumber(const Number &n, const Settings &s)
 {
-    return QString::number(double(s.*Member) / Scale);
+    return QString::number((n.whole ? double(s.*n.whole) : s.*n.real) / n.scale);
 }
 
 bool readColour(const QByteArray &value, Settings &s, std::span<const quint32> refused)
@@ -144,29 +151,37 @@ struct Key
 {
     const char *name;
     const char *expected; // what a good value is, after "is not"
+    Number number; // a number key's range, or none
     bool (*read)(const QByteArray &value, Settings &settings, std::span<const quint32> refused);
     QString (*show)(const Settings &settings);
+
+    bool readInto(
+        const QByteArray &value, Settings &settings, std::span<const quint32> refused) const
+    {
+        return number.whole || number.real ? readNumber(number, value, settings)
+                                           : read(value, settings, refused);
+    }
+    QString shown(const Settings &settings) const
+    {
+        return number.whole || number.real ? showNumber(number, settings) : show(settings);
+    }
 };
 
 // The file's keys; a key's default is what Settings holds before the file is read.
 const Key kKeys[] = {
-    { "scanning", "off, step or auto", readKind, showKind },
+    { "scanning", "off, step or auto", {}, readKind, showKind },
     { "stop-seconds", "a number of seconds from 0.5 to 10",
-        readNumber<0.5, 10.0, 1000.0, &Settings::stopMs>, showNumber<1000.0, &Settings::stopMs> },
-    { "first-stop-factor", "a number from 1 to 3",
-        readNumber<1.0, 3.0, 1.0, &Settings::firstStopFactor>,
-        showNumber<1.0, &Settings::firstStopFactor> },
+        { 0.5, 10, 1000, &Settings::stopMs, nullptr }, nullptr, nullptr },
+    { "first-stop-factor", "a number from 1 to 3", { 1, 3, 1, nullptr, &Settings::firstStopFactor },
+        nullptr, nullptr },
     { "rounds-before-rest", "a whole number from 1 to 20",
-        readNumber<1.0, 20.0, 1.0, &Settings::roundsBeforeRest>,
-        showNumber<1.0, &Settings::roundsBeforeRest> },
+        { 1, 20, 1, &Settings::roundsBeforeRest, nullptr }, nullptr, nullptr },
     { "ignore-repeat-seconds", "a number of seconds from 0 to 2",
-        readNumber<0.0, 2.0, 1000.0, &Settings::ignoreRepeatMs>,
-        showNumber<1000.0, &Settings::ignoreRepeatMs> },
-    { "highlight-colour", "a colour #RRGGBB other than the palette's", readColour, showColour },
+        { 0, 2, 1000, &Settings::ignoreRepeatMs, nullptr }, nullptr, nullptr },
+    { "highlight-colour", "a colour #RRGGBB other than the palette's", {}, readColour, showColour },
     { "highlight-width", "a number of pixels from 2 to 20",
-        readNumber<2.0, 20.0, 1.0, &Settings::highlightWidth>,
-        showNumber<1.0, &Settings::highlightWidth> },
-    { "speak-stops", "yes or no", readYesNo, showYesNo },
+        { 2, 20, 1, nullptr, &Settings::highlightWidth }, nullptr, nullptr },
+    { "speak-stops", "yes or no", {}, readYesNo, showYesNo },
 };
 
 const Key &keyNamed(const char *name)
@@ -205,14 +220,14 @@ Settings parseFrom(const QByteArray &contents, Problems &problems, std::span<con
                       .arg(shown(name)));
             continue;
         }
-        if (!key->read(value, settings, refused)) {
+        if (!key->readInto(value, settings, refused)) {
             // The default, not an earlier line's value: one bad line reads the same wherever it
             // stands.
-            key->read(key->show(defaults).toLatin1(), settings, {});
+            key->readInto(key->shown(defaults).toLatin1(), settings, {});
             problems.add(where
                 + QStringLiteral("%1=%2 is not %3; using the default, %4.")
                       .arg(QLatin1String(key->name), shown(value), QLatin1String(key->expected),
-                          key->show(defaults)));
+                          key->shown(defaults)));
         }
     }
     return settings;
@@ -279,15 +294,16 @@ Settings load(const QStringList &arguments, QStringList *problems, std::span<con
                 settings.kind = Kind::Auto;
             else
                 list.add(QStringLiteral("%1 is not --scan=step or --scan=auto; using %2.")
-                             .arg(shown(argument.toUtf8()), keyNamed("scanning").show(settings)));
+                             .arg(shown(argument.toUtf8()), keyNamed("scanning").shown(settings)));
         } else if (argument.startsWith(secondsPrefix)) {
             const Key &key = keyNamed("stop-seconds");
             const bool hasValue = argument.startsWith(secondsPrefix + QLatin1Char('='));
             if (!hasValue
-                || !key.read(argument.mid(secondsPrefix.size() + 1).toUtf8(), settings, refused))
+                || !key.readInto(
+                    argument.mid(secondsPrefix.size() + 1).toUtf8(), settings, refused))
                 list.add(QStringLiteral("%1 is not --scan-seconds=S with S %2; using %3 seconds.")
                              .arg(shown(argument.toUtf8()), QStringLiteral("from 0.5 to 10"),
-                                 key.show(settings)));
+                                 key.shown(settings)));
         }
     }
     return settings;
