@@ -80,42 +80,6 @@ public:
         return result;
     }
 
-    // The same for a level whose last places are kept for other stops: only the first `places`
-    // are the groups'.
-    std::vector<int> counts(int count, int places) const
-    {
-        const auto n = std::size_t(count);
-        std::vector<std::vector<long long>> best(
-            std::size_t(places) + 1, std::vector<long long>(n + 1, kNever));
-        std::vector<std::vector<int>> take(std::size_t(places), std::vector<int>(n + 1, 0));
-        best[std::size_t(places)][0] = 0;
-        for (int j = places - 1; j >= 0; --j)
-            for (std::size_t m = 0; m <= n; ++m) {
-                auto &b = best[std::size_t(j)][m];
-                if (m == 0 && j > 0) {
-                    b = 0;
-                    continue;
-                }
-                // The first place holds fewer than all, unless there is one area.
-                for (auto a = m; a >= 1; --a) {
-                    const long long next = best[std::size_t(j) + 1][m - a];
-                    if (next >= kNever || (j == 0 && a == n && n > 1))
-                        continue;
-                    const long long c = (j + 1) * qint64(a) + m_total[a] + next;
-                    if (c < b) {
-                        b = c;
-                        take[std::size_t(j)][m] = int(a);
-                    }
-                }
-            }
-        std::vector<int> result;
-        for (std::size_t j = 0, left = n; left > 0; ++j) {
-            result.push_back(take[j][left]);
-            left -= std::size_t(result.back());
-        }
-        return result;
-    }
-
 private:
     std::vector<long long> m_total; // the least cost of a group of m areas
     std::vector<int> m_first; // the first stop's count in that group
@@ -128,24 +92,21 @@ Node leaf(const pageareas::Areas &areas, int index)
     return { index, areas.area(index).bounds, { index }, {} };
 }
 
-// `members` as a group, with `singles` as stops of their own besides them; its own level cut by
-// `level`, those below by `shapes`.
-Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<int> members,
-    const std::function<std::vector<int>(int)> &level, std::vector<int> singles = {})
+// The areas `members` as a node with no stops yet: their box and their indices.
+Node gather(const pageareas::Areas &areas, const std::vector<int> &members)
 {
     Node node;
     for (int i : members)
         node.bounds |= areas.area(i).bounds;
-    for (int i : singles)
-        node.bounds |= areas.area(i).bounds;
     node.areas = members;
-    node.areas.insert(node.areas.end(), singles.begin(), singles.end());
     std::sort(node.areas.begin(), node.areas.end());
-    if (members.size() < 2) {
-        singles.insert(singles.end(), members.begin(), members.end());
-        members.clear();
-    }
+    return node;
+}
 
+// Two or more areas as a group.
+Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<int> members)
+{
+    Node node = gather(areas, members);
     // Bands across the longer side of where the areas' middles lie: a wide spread is cut into
     // columns, a tall one into rows, and each band across its own longer side on the next level.
     QRect middles;
@@ -160,13 +121,12 @@ Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<in
     });
 
     auto from = members.begin();
-    const auto below = [&](int count) { return shapes.counts(count); };
-    for (const int count : members.empty() ? std::vector<int>() : level(int(members.size()))) {
+    std::vector<int> singles;
+    for (const int count : shapes.counts(int(members.size()))) {
         if (count == 1)
             singles.push_back(*from);
         else
-            node.children.push_back(
-                groupOf(areas, shapes, std::vector<int>(from, from + count), below));
+            node.children.push_back(groupOf(areas, shapes, std::vector<int>(from, from + count)));
         from += count;
     }
     // The single areas cost the same at any of the last places: the bigger, which a child more
@@ -213,7 +173,6 @@ Node group(const pageareas::Areas &areas)
     std::sort(rest.begin(), rest.end());
 
     const Shapes shapes(std::max(areas.count(), 1));
-    const auto below = [&](int count) { return shapes.counts(count); };
     // The first two levels are the picture's thirds: its columns, then the rows within each, so
     // that a group is where its name says and no two groups of a level share a name. Below a
     // third, bands cut as counts give the fewest presses.
@@ -232,24 +191,30 @@ Node group(const pageareas::Areas &areas)
                   thirds.begin(), thirds.end(), [](const auto &t) { return !t.empty(); });
               if (filled < 2)
                   return rowsNext ? cut(members, false, false)
-                                  : groupOf(areas, shapes, members, below).children;
+                                  : groupOf(areas, shapes, members).children;
               std::vector<Node> stops;
               for (const std::vector<int> &t : thirds) {
+                  if (t.empty())
+                      continue;
                   if (t.size() == 1) {
                       stops.push_back(leaf(areas, t.front()));
-                  } else if (!t.empty()) {
-                      Node g = groupOf(areas, shapes, t, below);
-                      if (rowsNext)
-                          g.children = cut(t, false, false);
-                      stops.push_back(std::move(g));
+                  } else if (rowsNext) {
+                      Node column = gather(areas, t);
+                      column.children = cut(t, false, false);
+                      stops.push_back(std::move(column));
+                  } else {
+                      stops.push_back(groupOf(areas, shapes, t));
                   }
               }
               return stops;
           };
-    Node root = groupOf(areas, shapes, rest, below, around);
-    if (rest.size() < 2)
-        return root;
-    root.children = cut(rest, true, true);
+    std::vector<int> all = rest;
+    all.insert(all.end(), around.begin(), around.end());
+    Node root = gather(areas, all);
+    if (rest.size() >= 2)
+        root.children = cut(rest, true, true);
+    else if (rest.size() == 1)
+        root.children.push_back(leaf(areas, rest.front()));
     for (int i : around)
         root.children.push_back(leaf(areas, i));
     // The single areas after the last group, the areas around the drawing among them, the
