@@ -112,6 +112,13 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
             from->activateWindow();
     });
     addAction(fullScreen);
+    // Ctrl+Z takes back the last fill: taken before the window's key handler too, and in this
+    // window only, whose fills they are.
+    auto *undo = new QAction(this);
+    undo->setObjectName(QStringLiteral("UndoFill"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &wColoringPages::undoFill);
+    addAction(undo);
 
     createControls();
     m_ring = new platform::FocusRing(m_content);
@@ -409,6 +416,7 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
 
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
+    m_fills.record(p, x, y);
     if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
         m_areasFound = false;
         m_canvas->update();
@@ -543,6 +551,7 @@ bool wColoringPages::mLoadPicture()
         return false;
     }
     m_canvas->setBackdrop(&p);
+    m_fills.clear();
     m_areasFound = false;
     m_area = -1;
     m_edge.clear();
@@ -849,8 +858,8 @@ void wColoringPages::selectArea(int index)
     m_area = index;
     m_edge = pageareas::edge(m_areas, index, kEdgeThickness);
     const pageareas::Area &area = m_areas.area(index);
-    const QString name
-        = pagetexts::areaName(languageOf(sLanguage), index + 1, m_areas.count(), area.colour);
+    const QString name = pagetexts::areaName(
+        languageOf(sLanguage), index + 1, m_areas.count(), area.colour, area.bounds, area.pixels);
     // Coming into the picture, the area is heard with the picture itself.
     if (focusWidget() == m_canvas)
         platform::announce(m_canvas, name);
@@ -874,6 +883,28 @@ void wColoringPages::fillSelectedArea()
     const int index = areas().indexAt(at);
     if (index >= 0)
         selectArea(index);
+}
+
+void wColoringPages::undoFill()
+{
+    const std::optional<fillhistory::Undone> undone = m_fills.undo(p);
+    if (!undone)
+        return;
+    // The areas are found again: the undo may part what the fill joined. No note: the note
+    // follows clicks, and an undo is none.
+    m_areasFound = false;
+    m_canvas->update();
+    const int area = areas().indexAt(undone->at);
+    // The keyboard's outline goes to the area given back; a speck too small to be offered
+    // leaves it, unless the areas found again no longer reach it.
+    if (m_area >= 0 && area >= 0) {
+        selectArea(area);
+    } else if (m_area >= m_areas.count()) {
+        m_area = -1;
+        m_edge.clear();
+    }
+    if (area >= 0)
+        announce(pagetexts::undoneName(languageOf(sLanguage), area + 1, undone->colour));
 }
 
 void wColoringPages::announce(const QString &text)

@@ -2,6 +2,7 @@
 // the page buttons and the caption line.
 #pragma once
 
+#include "book/fillhistory.h"
 #include "book/pageareas.h"
 #include "book/pagechecks.h"
 #include "platform/ui/controls.h"
@@ -150,6 +151,8 @@ private:
     void focusControl(QWidget *control, bool forward);
     void pressFocused();
     void selectArea(int index);
+    // Ctrl+Z: the last fill taken back.
+    void undoFill();
     void fillSelectedArea();
     void focusChanged(QWidget *control, bool in);
     // Tells a screen reader the result of what the focused control did.
@@ -194,6 +197,7 @@ private:
     bool m_keyboard = false;
     pageareas::Areas m_areas;
     bool m_areasFound = false; // m_areas is the present picture's
+    fillhistory::History m_fills; // of the page shown
     int m_area = -1;
     std::vector<QPoint> m_edge; // of the chosen area
     QTimer m_edgeTimer; // moves the edge's dashes
