@@ -17,6 +17,8 @@
 namespace {
 // The desktop entry's action that starts the book in full screen.
 const QString kFullScreenAction = QStringLiteral("fullscreen");
+constexpr char kBusyText[] = "VUX Coloring Book is already starting, and waits for an answer to "
+                             "its message. Answer that message first.";
 
 // Runs an action once, on the event loop's next turn after `watched` has first painted.
 class OnFirstPaint : public QObject
@@ -52,10 +54,20 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     // One book a session: two would write one preferences file. A later start brings the running
     // book to the front, in full screen if it asked for that (the desktop entry's action), and
     // ends. Without a session bus every start runs by itself, as it always did.
-    if (platform::claimApplicationName(
-            QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())
-        == platform::Start::HandedOver)
+    switch (platform::claimApplicationName(
+        QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())) {
+    case platform::Start::HandedOver:
         return 0;
+    case platform::Start::Busy:
+        // The running book waits on a message of its own start: a second book would only show
+        // the same, and a start that ends unseen looks as if it had not been made. Not
+        // translated, as the start's other messages: no language is known yet.
+        platform::messageBox(QString::fromUtf8(kBusyText));
+        return 0;
+    case platform::Start::Alone:
+    case platform::Start::First:
+        break;
+    }
     // Whichever way this ends, the audio side closes here, and only here: after the window and
     // before the application object, the device, SDL's thread, the synthesiser and the speech
     // thread end in their order while everything they use is still there.
