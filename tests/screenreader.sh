@@ -120,8 +120,9 @@ no_notification() {
     [[ -z $said ]] || fail "Orca said \"notification\" with a result:$(printf '\n    %s' "$said")"
 }
 
-# results LANGUAGE-DIGIT COLOUR PAGE: in another language, the first swatch's Space says COLOUR
-# and Next's says PAGE and the caption (extended regular expressions), each as it is.
+# results LANGUAGE-DIGIT COLOUR NEXT PAGE: in another language, the first swatch's Space says
+# COLOUR and the Space of Next (named NEXT) says PAGE and the caption (extended regular
+# expressions), each as it is.
 results() {
     start_orca
     mkdir -p "$XDG_CONFIG_HOME"
@@ -136,16 +137,16 @@ results() {
     # Back from the first swatch: the caption, Random, then Next.
     # shellcheck disable=SC2046
     press $(repeated 3 shift+Tab)
-    expect_focus "^\[push button [|] "
+    expect_focus "^\[push button [|] $3\]"
     press space
-    expect_speech "^$3[^ ]"
+    expect_speech "^$4[^ ]"
     no_notification
     terminate
     stop_orca
 }
 
-in_spanish() { results 1 Rojo "Página 2: "; }
-in_french() { results 2 Rouge "Page 2 : "; }
+in_spanish() { results 1 Rojo "Página siguiente" "Página 2: "; }
+in_french() { results 2 Rouge "Page suivante" "Page 2 : "; }
 
 on_display "$E2E_TOOLS/with-atspi" walk
 ((RESULTS_SPOKEN)) || exit 0
