@@ -116,7 +116,8 @@ help_gone() { ! visible "^Help$"; }
 # no_notification: Orca has said no result with the word "notification" since it started.
 no_notification() {
     local said
-    said=$(sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p" "$orca_log" | grep -i "notifica" || true)
+    said=$(sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p" "$orca_log" \
+        | grep -i "notifica" || true)
     [[ -z $said ]] || fail "Orca said \"notification\" with a result:$(printf '\n    %s' "$said")"
 }
 
