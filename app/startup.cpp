@@ -19,6 +19,8 @@
 namespace {
 // The desktop entry's action that starts the book in full screen.
 const QString kFullScreenAction = QStringLiteral("fullscreen");
+constexpr char kBusyText[] = "VUX Coloring Book is already starting, and waits for an answer to "
+                             "its message. Answer that message first.";
 
 // Runs an action once, on the event loop's next turn after `watched` has first painted.
 class OnFirstPaint : public QObject
@@ -54,10 +56,20 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     // One book a session: two would write one preferences file. A later start brings the running
     // book to the front, in full screen if it asked for that (the desktop entry's action), and
     // ends. Without a session bus every start runs by itself, as it always did.
-    if (platform::claimApplicationName(
-            QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())
-        == platform::Start::HandedOver)
+    switch (platform::claimApplicationName(
+        QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())) {
+    case platform::Start::HandedOver:
         return 0;
+    case platform::Start::Busy:
+        // The running book waits on a message of its own start: a second book would only show
+        // the same, and a start that ends unseen looks as if it had not been made. Not
+        // translated, as the start's other messages: no language is known yet.
+        platform::messageBox(QString::fromUtf8(kBusyText));
+        return 0;
+    case platform::Start::Alone:
+    case platform::Start::First:
+        break;
+    }
     // Switch scanning as a teacher's file and the command line set it. A bad value is told on
     // standard error with the default used instead, and the book starts anyway: a child waiting
     // at the switch is better served by a book with the default than by none. The highlight may

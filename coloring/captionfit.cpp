@@ -16,6 +16,18 @@ std::optional<QRect> placeFor(const QString &text, const QFont &font, QRect desi
 {
     const QFontMetricsF metrics(font);
     const int width = std::max(design.width(), int(std::ceil(metrics.horizontalAdvance(text))));
+    const QRect tall = inkHeight(text, font, design);
+    const QRect place(design.right() + 1 - width, tall.top(), width, tall.height());
+    if (!room.contains(place))
+        return std::nullopt;
+    return place;
+}
+
+} // namespace
+
+QRect inkHeight(const QString &text, const QFont &font, QRect design)
+{
+    const QFontMetricsF metrics(font);
     // A label centres the line's height on its own, the baseline on a whole pixel; the ink
     // (accents above capitals, descenders) can reach past the line and past the label.
     const QRect ink = QFontMetrics(font).tightBoundingRect(text);
@@ -25,14 +37,8 @@ std::optional<QRect> placeFor(const QString &text, const QFont &font, QRect desi
     const int below = std::max(0, baseline + ink.bottom() - (design.height() - 1));
     // As much above as below: the label's centre, and so the baseline, stays.
     const int grow = std::max(above, below);
-    const QRect place(
-        design.right() + 1 - width, design.top() - grow, width, design.height() + 2 * grow);
-    if (!room.contains(place))
-        return std::nullopt;
-    return place;
+    return design.adjusted(0, -grow, 0, grow);
 }
-
-} // namespace
 
 Fit fit(const QString &text, const QFont &font, QRect design, QRect room)
 {

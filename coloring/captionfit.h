@@ -22,4 +22,8 @@ struct Fit
 // do the letters shrink, by whole pixels, to the largest size that fits.
 Fit fit(const QString &text, const QFont &font, QRect design, QRect room);
 
+// The place of a one-line label at `design`, centred up and down, grown as much above as below
+// as its ink in `font` reaches past it (a descender, an accent), so that its baseline stays.
+QRect inkHeight(const QString &text, const QFont &font, QRect design);
+
 } // namespace captionfit

@@ -315,6 +315,7 @@ void wColoringPages::createControls()
     connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
     connect(m_next, &QPushButton::clicked, this, &wColoringPages::bbNext_Action);
     connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
+    platform::refitWhenScaled(m_page, [this] { fitPageLabel(); });
     platform::refitWhenScaled(m_caption, [this] { fitCaption(); });
 
     m_random = new platform::BevelButton(m_content);
@@ -617,10 +618,19 @@ void wColoringPages::fitCaption()
     m_caption->setGeometry(fit.place);
 }
 
+// At some scales the letters' descenders reach below the label's place.
+void wColoringPages::fitPageLabel()
+{
+    const QRect design
+        = platform::scaled(coloringlayout::place("stPage"), platform::scaleOf(m_page));
+    m_page->setGeometry(captionfit::inkHeight(m_page->text(), m_page->font(), design));
+}
+
 void wColoringPages::mSetPageTexts()
 {
     const Language language = languageOf(sLanguage);
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
+    fitPageLabel();
     m_random->setText(pagetexts::randomButton(language));
     // A name that changes tells assistive technology: a page turn is heard as the new picture.
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));

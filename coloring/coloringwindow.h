@@ -166,6 +166,7 @@ private:
     // Shows the window at the placement's scale: full screen, or centred in the work area.
     void place();
     // Puts the caption where its whole text shows, at the window's scale (see captionfit::fit).
+    void fitPageLabel();
     void fitCaption();
 
     Placement m_placement = Placement::AsDesigned;

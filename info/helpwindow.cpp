@@ -10,6 +10,7 @@
 #include "platform/ui/scaling.h"
 #include "state/mglobals.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
@@ -55,6 +56,34 @@ platform::Label *link(QWidget *parent, const char *name, QColor colour, Qt::Alig
     return label;
 }
 
+// The text reads like a page: the arrows, Page Up and Down, Space, Home and End scroll it, and no
+// caret blinks in it for the keyboard to select with. A screen reader reads by the caret, though,
+// line by line as the arrows move it: while one listens, the caret is there.
+class PageOrCaret : public QObject, public QAccessible::ActivationObserver
+{
+public:
+    explicit PageOrCaret(QTextEdit *text)
+        : QObject(text)
+        , m_text(text)
+    {
+        accessibilityActiveChanged(QAccessible::isActive());
+        QAccessible::installActivationObserver(this);
+    }
+    ~PageOrCaret() override { QAccessible::removeActivationObserver(this); }
+
+    void accessibilityActiveChanged(bool screenReader) override
+    {
+        m_text->setTextInteractionFlags(screenReader
+                ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                : Qt::TextSelectableByMouse);
+    }
+
+private:
+    QTextEdit *m_text;
+};
+
+void readAsPage(QTextEdit *text) { new PageOrCaret(text); }
+
 } // namespace
 
 void showHelpWindow()
@@ -97,8 +126,7 @@ wHelp::wHelp()
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFrameStyle(QFrame::Box | QFrame::Plain);
-    // Read-only, yet with a caret the arrow keys move: a screen reader reads the line it reaches.
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    readAsPage(m_text);
     m_text->setTabChangesFocus(true);
 
     m_link = link(m_content, "StaticText1", QColor(0xff, 0x00, 0x00), Qt::AlignHCenter);

@@ -40,6 +40,13 @@ QString productWebPage()
     return QUrl::fromLocalFile(guide.path()).toString();
 }
 
+QString linkName()
+{
+    return QString::fromUtf8(kConfiguredWebPage).isEmpty()
+        ? QStringLiteral("VUX Coloring Book user guide")
+        : QStringLiteral("VUX Coloring Book web page");
+}
+
 void openProductWebPage()
 {
     const QString address = productWebPage();
@@ -54,9 +61,10 @@ void showProductWebPage(platform::Label *label)
 {
     label->setText(
         label->fontMetrics().elidedText(productWebPage(), Qt::ElideMiddle, label->width()));
-    // Assistive technology names the link by where it leads, and gives the address uncut.
-    label->setAccessibleName(QStringLiteral("VUX Coloring Book web page"));
-    label->setAccessibleDescription(productWebPage());
+    // Assistive technology names the link by what it opens and where: a screen reader would read
+    // out the address letter by letter, the build's folders and all.
+    label->setAccessibleName(linkName());
+    label->setAccessibleDescription(QStringLiteral("Opens in the web browser"));
 }
 
 } // namespace info

@@ -17,6 +17,9 @@ QString productWebPage();
 // message box in the interface language gives the address instead.
 void openProductWebPage();
 
+// What a link to the page is called: the guide, or the web page a build names instead.
+QString linkName();
+
 // Shows the address on a link label in the label's present font and width: whole where it fits,
 // otherwise cut in the middle, so that both where it is and which page it names stay readable.
 void showProductWebPage(platform::Label *label);

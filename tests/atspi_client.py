@@ -186,7 +186,7 @@ def check_other_windows(app, pid):
     buttons = {name(n) for n in nodes if n.get_role() == Atspi.Role.PUSH_BUTTON}
     topics = {"General Information", "System Requirements", "What's new in this version?",
               "Frequently Asked Questions", "Support", "Use and Distribution", "Other Titles"}
-    check(topics | {"VUX Coloring Book web page"} <= buttons,
+    check(topics | {"VUX Coloring Book user guide"} <= buttons,
           f"Help's topics and link are not all buttons: {sorted(buttons)}")
     check(not [n for n in nodes if n.get_role() == Atspi.Role.LABEL and name(n) in topics],
           "a topic is still a label")

@@ -4,6 +4,8 @@
 #     and no second window opens;
 #   - a second start with --fullscreen takes the running book to full screen;
 #   - a second start brings a book minimised in full screen back, still in full screen.
+#   - a second start while the running book waits on a message of its own start says so in a
+#     message box of its own, and ends once it is answered; it is not lost unseen.
 # And the display the tests run on keeps out the caller's session bus, so that tests side by side,
 # or a book the developer runs, never take a test's start.
 set -euo pipefail
@@ -55,6 +57,34 @@ handed_over() {
     echo "a second start brings the book to the front, to full screen if asked, and back from minimised, and ends"
 }
 on_display --wm openbox "$E2E_TOOLS/with-session-bus" handed_over
+
+# A copy under another name finds no "VUX Coloring Book.app" beside it: a damaged installation,
+# whose start waits on a message box.
+mkdir -p "$E2E_WORK/elsewhere/Copy.app/Contents/MacOS"
+cp "$E2E_APP" "$E2E_WORK/elsewhere/Copy.app/Contents/MacOS/"
+ln -s "$E2E_BUNDLE/Contents/Resources" "$E2E_WORK/elsewhere/Copy.app/Contents/Resources"
+export E2E_DAMAGED="$E2E_WORK/elsewhere/Copy.app/Contents/MacOS/$(basename "$E2E_APP")"
+busy_first() {
+    local first box second status=0
+    E2E_APP=$E2E_DAMAGED launch
+    first=$pid
+    box=$(wait_window --pid "$first" "^VUX Coloring Book$")
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$E2E_APP" 2>"$E2E_WORK/stderr2" &
+    second=$!
+    pid=$second
+    box=$(wait_window --pid "$second" "^VUX Coloring Book$")
+    read -r _ _ width _ < <(geometry "$box")
+    ((width < 700)) || fail "the second start opened a window $width wide, not a message box"
+    xdotool windowactivate --sync "$box" key Return
+    gone() { ! kill -0 "$second" 2>/dev/null; }
+    poll 10 gone || fail "the second start ran on after its message was answered"
+    wait "$second" || status=$?
+    ((status == 0)) || fail "the second start ended with status $status"
+    kill -9 "$first" 2>/dev/null || true
+    pid=""
+    echo "a second start while the book waits on its start's message says so and ends"
+}
+on_display --wm openbox "$E2E_TOOLS/with-session-bus" busy_first
 
 # A bus the caller runs, as a desktop session has one, found both ways a program looks for it:
 # by the address in the environment and as the socket in the runtime folder. A book started on

@@ -2,14 +2,16 @@
 # screenreader.sh BUNDLE TOOLS: the real bundle with a real screen reader, GNOME Orca, as a blind
 # child meets it, and from the keyboard alone, as a child who cannot use a mouse plays (a keyboard,
 # or two switches that send Tab and Space). On Xvfb with evilwm, with a private session bus
-# carrying AT-SPI's accessibility bus; what Orca would say is read from its debug file. In English:
-# the other languages' names are checked over AT-SPI by accessibility.sh.
+# carrying AT-SPI's accessibility bus; what Orca would say is read from its debug file. In English,
+# and then the results alone in Spanish and French: the other languages' names are checked over
+# AT-SPI by accessibility.sh.
 #
 # The path: at the start Orca reads the colouring window and how to play it by keyboard; Tab to
 # the first swatch, which Orca names, and Space chooses it; Shift+Tab back round to the picture,
 # which Orca reads with its last area, Shift+Tab to the area before and Space fills it with that
 # colour on the screen; Tab on through the areas to Next, whose Space turns the page; Ctrl+H
-# opens Help, which Orca reads, and Escape closes it.
+# opens Help, which Orca reads, and Escape closes it. Each result is spoken as it is, without the
+# word "notification" that Orca puts before a notification outside a status bar.
 set -euo pipefail
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/orca.sh"
@@ -75,7 +77,7 @@ walk() {
     if ((RESULTS_SPOKEN)); then
         press shift+Tab
         area=$((area - 1))
-        expect_speech "^(notification )?Area $area of $areas, "
+        expect_speech "^Area $area of $areas, "
     fi
     press space
     ((RESULTS_SPOKEN)) && expect_speech "\b[Rr]ed\b"
@@ -104,10 +106,50 @@ walk() {
         expect_speech "^VUX Coloring Book frame"
     fi
 
+    no_notification
     running || fail "the program ended by itself"
     terminate
     echo "walked in $(($(now_ms) - started)) ms"
 }
 help_gone() { ! visible "^Help$"; }
 
+# no_notification: Orca has said no result with the word "notification" since it started.
+no_notification() {
+    local said
+    said=$(sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p" "$orca_log" \
+        | grep -i "notifica" || true)
+    [[ -z $said ]] || fail "Orca said \"notification\" with a result:$(printf '\n    %s' "$said")"
+}
+
+# results LANGUAGE-DIGIT COLOUR NEXT PAGE: in another language, the first swatch's Space says
+# COLOUR and the Space of Next (named NEXT) says PAGE and the caption (extended regular
+# expressions), each as it is.
+results() {
+    start_orca
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf "1\n0\n%s" "$1" >"$XDG_CONFIG_HOME/VUXCB1Pref"
+    mark_speech "the start"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_app
+    expect_speech "^VUX Coloring Book frame"
+    press Tab
+    expect_focus "^\[push button [|] $2\]"
+    press space
+    expect_speech "^$2\.?$"
+    # Back from the first swatch: the caption, Random, then Next.
+    # shellcheck disable=SC2046
+    press $(repeated 3 shift+Tab)
+    expect_focus "^\[push button [|] $3\]"
+    press space
+    expect_speech "^$4[^ ]"
+    no_notification
+    terminate
+    stop_orca
+}
+
+in_spanish() { results 1 Rojo "Página siguiente" "Página 2: "; }
+in_french() { results 2 Rouge "Page suivante" "Page 2 : "; }
+
 on_display "$E2E_TOOLS/with-atspi" walk
+((RESULTS_SPOKEN)) || exit 0
+on_display "$E2E_TOOLS/with-atspi" in_spanish
+on_display "$E2E_TOOLS/with-atspi" in_french

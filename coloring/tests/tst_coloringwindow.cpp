@@ -163,6 +163,24 @@ private Q_SLOTS:
             w->stPage(), pagetexts::pageLabel(languageOf(language), pages::kPageCount));
         overflows.removeAll(QString());
         QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+        // The page label's ink, its "g" included, lies inside it: a label that grows for it grows
+        // as much above as below, its baseline kept.
+        w->iPageNumber = pages::kPageCount;
+        w->mSetPageTexts();
+        platform::Label *page = w->stPage();
+        const QRect ink = layoutchecks::ink(page, page->text());
+        QVERIFY2(page->rect().contains(ink),
+            qPrintable(QStringLiteral("ink %1,%2 to %3,%4 in %5x%6")
+                           .arg(ink.left())
+                           .arg(ink.top())
+                           .arg(ink.right())
+                           .arg(ink.bottom())
+                           .arg(page->width())
+                           .arg(page->height())));
+        const QRect design = platform::scaled(coloringlayout::place("stPage"), scale);
+        const QRect place = layoutchecks::inWindow(w->content(), page);
+        QCOMPARE(place.top() + place.bottom(), design.top() + design.bottom());
+        QCOMPARE(place.left(), design.left());
     }
 
     // Every page's caption shows whole, its ink (accents and descenders too) inside its label, in

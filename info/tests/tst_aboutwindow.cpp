@@ -223,15 +223,18 @@ private Q_SLOTS:
             QCOMPARE(accessible::name(line), line->text());
             QVERIFY(!accessible::pressable(line));
         }
-        QCOMPARE(accessible::name(w->StaticText4()), QStringLiteral("VUX Coloring Book web page"));
-        QCOMPARE(accessible::description(w->StaticText4()), info::productWebPage());
+        QCOMPARE(
+            accessible::name(w->StaticText4()), QStringLiteral("VUX Coloring Book user guide"));
+        QCOMPARE(
+            accessible::description(w->StaticText4()), QStringLiteral("Opens in the web browser"));
         m_urls.opened.clear();
         QVERIFY(accessible::press(w->StaticText4()));
         QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });
     }
 
-    // The link is the one control: it has the focus as the window opens, Enter opens the page,
-    // Escape closes the window as its close box does.
+    // The link is the one control: it has the focus as the window opens, without a ring, so the
+    // first Enter only shows the ring and the next opens the page; Escape closes the window as
+    // its close box does.
     void keyboard()
     {
         info::wAbout *w = open();
@@ -240,6 +243,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(QApplication::focusWidget(), w->StaticText4());
         m_urls.opened.clear();
+        const QImage unringed = w->grab().toImage();
+        QTest::keyClick(w->StaticText4(), Qt::Key_Return);
+        QVERIFY(m_urls.opened.isEmpty());
+        QTRY_VERIFY(w->grab().toImage() != unringed);
         QTest::keyClick(w->StaticText4(), Qt::Key_Return);
         QCOMPARE(m_urls.opened.size(), 1);
         QTest::keyClick(w->StaticText4(), Qt::Key_Escape);

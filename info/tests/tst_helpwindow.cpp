@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTextEdit>
@@ -153,9 +154,10 @@ private Q_SLOTS:
         QVERIFY(!info::bPrintWinOpen());
     }
 
-    // From the keyboard alone: the window opens in the text, whose lines the arrow keys walk; Tab
-    // goes on to the link, down the topics and back into the text; Space and Enter open what a
-    // click opens; Escape closes the window as its close box does.
+    // From the keyboard alone: the window opens in the text, which reads like a page, without a
+    // caret, unless a screen reader listens, which reads by the caret; Tab goes on to the link,
+    // down the topics and back into the text; Space and Enter open what a click opens; Escape
+    // closes the window as its close box does.
     void keyboard()
     {
         info::wHelp *w = open();
@@ -164,11 +166,25 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTextEdit *text = w->EditField1();
         QCOMPARE(QApplication::focusWidget(), text);
-        QCOMPARE(text->textCursor().blockNumber(), 0);
-        QTest::keyClick(text, Qt::Key_Down);
-        QCOMPARE(text->textCursor().blockNumber(), 1);
         QTest::keyClick(text, Qt::Key_X);
         QCOMPARE(text->toPlainText(), QString::fromUtf8(topicText(0)));
+
+        text->setPlainText(QStringLiteral("A line of the page.\n").repeated(200));
+        QVERIFY(!(text->textInteractionFlags() & Qt::TextSelectableByKeyboard));
+        QScrollBar *scroll = text->verticalScrollBar();
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(scroll->value(), scroll->singleStep());
+        QTest::keyClick(text, Qt::Key_Space);
+        QCOMPARE(scroll->value(), scroll->singleStep() + scroll->pageStep());
+        QTest::keyClick(text, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(!text->textCursor().hasSelection());
+        QCOMPARE(text->textCursor().blockNumber(), 0);
+        QAccessible::setActive(true);
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(text->textCursor().blockNumber(), 1);
+        QAccessible::setActive(false);
+        QVERIFY(!(text->textInteractionFlags() & Qt::TextSelectableByKeyboard));
 
         QList<QWidget *> order { w->StaticText1() };
         for (int i = 0; i < info::wHelp::kTopicCount; ++i)
@@ -313,13 +329,15 @@ private Q_SLOTS:
         QCOMPARE(accessible::name(w->topic(4)), QStringLiteral("Support"));
     }
 
-    // The link is named by where it leads, with the whole address however it is cut to fit.
+    // The link is named by what it opens and where, not by its address.
     void webLinkThroughAssistiveTechnology()
     {
         info::wHelp *w = open();
         QVERIFY(w);
-        QCOMPARE(accessible::name(w->StaticText1()), QStringLiteral("VUX Coloring Book web page"));
-        QCOMPARE(accessible::description(w->StaticText1()), info::productWebPage());
+        QCOMPARE(
+            accessible::name(w->StaticText1()), QStringLiteral("VUX Coloring Book user guide"));
+        QCOMPARE(
+            accessible::description(w->StaticText1()), QStringLiteral("Opens in the web browser"));
         m_urls.opened.clear();
         QVERIFY(accessible::press(w->StaticText1()));
         QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(info::productWebPage()) });

@@ -43,6 +43,8 @@ private Q_SLOTS:
         platform::setMessageHandler([&told](const QString &text) { told << text; });
         const auto quiet = qScopeGuard([] { platform::setMessageHandler({}); });
         QCOMPARE(info::productWebPage(), kAddress);
+        // Named as a web page, not as the guide in the bundle.
+        QCOMPARE(info::linkName(), QStringLiteral("VUX Coloring Book web page"));
         info::openProductWebPage();
         QCOMPARE(m_urls.opened, QList<QUrl> { QUrl(kAddress) });
         QCOMPARE(told, QStringList());

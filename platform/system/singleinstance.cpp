@@ -4,6 +4,8 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -12,8 +14,14 @@ namespace platform {
 namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.Application");
+// The answer while the program cannot act on a request.
+const QString kBusy = QStringLiteral("org.freedesktop.DBus.Error.Failed");
+const QString kBusyMessage = QStringLiteral("busy: not open yet, or closing");
 
 std::function<void(const QString &)> g_handler;
+
+constexpr int kBusyPatienceMs = 2000;
+constexpr int kBusyRetryMs = 100;
 
 // Where desktops look for an application's interface: its ID with the dots as slashes.
 QString objectPath(QString appId)
@@ -37,17 +45,28 @@ public:
     }
 
 public Q_SLOTS:
-    void Activate(const QVariantMap &) { request({}); }
+    void Activate(const QVariantMap &, const QDBusMessage &message) { request({}, message); }
     // The program opens no files: a desktop that hands it some only brings it to the front.
-    void Open(const QStringList &, const QVariantMap &) { request({}); }
-    void ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
+    void Open(const QStringList &, const QVariantMap &, const QDBusMessage &message)
     {
-        request(name);
+        request({}, message);
+    }
+    void ActivateAction(
+        const QString &name, const QVariantList &, const QVariantMap &, const QDBusMessage &message)
+    {
+        request(name, message);
     }
 
 private:
-    void request(const QString &action)
+    void request(const QString &action, const QDBusMessage &message)
     {
+        // Without a handler the request would be lost with no sign: the start that asked is told,
+        // and tells its user.
+        if (!g_handler) {
+            message.setDelayedReply(true);
+            QDBusConnection::sessionBus().send(message.createErrorReply(kBusy, kBusyMessage));
+            return;
+        }
         QMetaObject::invokeMethod(
             this,
             [action] {
@@ -71,7 +90,7 @@ bool claim(QDBusConnection &bus, const QString &appId)
     return false;
 }
 
-enum class HandOver { Taken, NoOwner, NoAnswer };
+enum class HandOver { Taken, NoOwner, NoAnswer, Busy };
 
 HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &action)
 {
@@ -86,6 +105,8 @@ HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &act
     if (reply.type() == QDBusMessage::ReplyMessage)
         return HandOver::Taken;
     const QString error = reply.errorName();
+    if (error == kBusy && reply.errorMessage() == kBusyMessage)
+        return HandOver::Busy;
     return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
             || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
         ? HandOver::NoOwner
@@ -100,12 +121,23 @@ Start claimApplicationName(const QString &appId, const QString &action)
     if (!bus.isConnected())
         return Start::Alone;
     // The running program may end between the claim and the call: the name is tried once more.
+    // One that is busy may be closing, and its name free a moment later: it is asked again for a
+    // while before this start gives up.
+    QElapsedTimer busy;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (claim(bus, appId))
             return Start::First;
         switch (handOver(bus, appId, action)) {
         case HandOver::Taken:
             return Start::HandedOver;
+        case HandOver::Busy:
+            if (!busy.isValid())
+                busy.start();
+            if (busy.hasExpired(kBusyPatienceMs))
+                return Start::Busy;
+            QThread::msleep(kBusyRetryMs);
+            --attempt;
+            continue;
         case HandOver::NoOwner:
             continue;
         case HandOver::NoAnswer:

@@ -18,19 +18,43 @@ constexpr char kAnnouncement[] = "vuxAnnouncement";
 QString announcement(const QWidget *control) { return control->property(kAnnouncement).toString(); }
 
 constexpr char kAnnouncerName[] = "vuxAnnouncer";
+constexpr char kStatusBarName[] = "vuxAnnouncerStatusBar";
 
-// A notification that screen readers speak each time it shows: a pixel in the window's corner
-// that draws nothing and lets the mouse through.
+// A pixel in the window's corner that draws nothing and lets the mouse through: shown, because
+// screen readers heed only what shows, yet neither seen nor taking room, so the window looks and
+// measures as it would without it.
+void makeUnseen(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setGeometry(0, 0, 1, 1);
+}
+
+QWidget *statusBar(QWidget *window)
+{
+    auto *bar = new QWidget(window);
+    bar->setObjectName(QLatin1String(kStatusBarName));
+    makeUnseen(bar);
+    return bar;
+}
+
+// A notification that screen readers speak each time it shows. It lies in a status bar of its
+// own: Orca (43) speaks the role name of any other notification before its text ("notification
+// Red."), and of one in a status bar only the text.
+//
+// Qt 6.8 brings QAccessibleAnnouncementEvent, which Orca 45.2 and later speak as they are: with
+// it, say() sends that event instead, and the status bar and the notification go. Never both, or
+// each result is heard twice.
 class Announcer : public QWidget
 {
 public:
     explicit Announcer(QWidget *window)
-        : QWidget(window)
+        : QWidget(statusBar(window))
     {
+        // Named before anything shows it: its interface is made, by its name, when it first shows.
         setObjectName(QLatin1String(kAnnouncerName));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        setGeometry(0, 0, 1, 1);
+        makeUnseen(this);
+        parentWidget()->show();
     }
 
     void say(const QString &text)
@@ -228,6 +252,8 @@ QAccessibleInterface *windowInterface(const QString &, QObject *object)
         return new DialogInterface(static_cast<QWidget *>(object));
     if (object->objectName() == QLatin1String(kAnnouncerName) && object->isWidgetType())
         return new AnnouncerInterface(static_cast<QWidget *>(object));
+    if (object->objectName() == QLatin1String(kStatusBarName) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
     return nullptr;
 }
 
@@ -267,8 +293,11 @@ void clearAnnouncement(QWidget *control) { describe(control, QString()); }
 
 QWidget *announcer(QWidget *window)
 {
-    return window->findChild<Announcer *>(
-        QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    auto *bar
+        = window->findChild<QWidget *>(QLatin1String(kStatusBarName), Qt::FindDirectChildrenOnly);
+    return bar
+        ? bar->findChild<Announcer *>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly)
+        : nullptr;
 }
 
 void hideFromAssistiveTechnology(QWidget *decoration)

@@ -31,8 +31,9 @@ QAccessibleInterface *buttonInterface(QPushButton *button);
 // Tells a screen reader `text`, the result of what `control`, which has the keyboard focus, did.
 // A screen reader is told of a change only for the focused control, and Qt's bridge of this
 // Qt version hands it a description or name change without the new text, so the text is told
-// through a notification of the control's window, which screen readers speak when it shows. The
-// text also stays the control's description until clearAnnouncement, which the window calls
+// through a notification of the control's window, which screen readers speak when it shows; it
+// lies in a status bar of its own, so that they speak the text without the word "notification".
+// The text also stays the control's description until clearAnnouncement, which the window calls
 // when the focus moves on, so that a screen reader asked about the control finds the result.
 // Works for the controls presented through controlInterface or buttonInterface.
 void announce(QWidget *control, const QString &text);

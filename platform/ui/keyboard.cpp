@@ -16,6 +16,14 @@ namespace platform {
 
 namespace {
 
+// Qt's own controls show their focus by the same rule: once the keyboard has moved it in this
+// window. A mouse user, whose clicks and window changes move the focus too, sees no ring.
+bool focusShown(const QWidget *control)
+{
+    return control->hasFocus() && control->isVisible()
+        && control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 class KeyPress : public QObject
 {
 public:
@@ -32,11 +40,21 @@ protected:
         switch (key->key()) {
         case Qt::Key_Space:
         case Qt::Key_Return:
-        case Qt::Key_Enter:
+        case Qt::Key_Enter: {
+            auto *control = static_cast<QWidget *>(watched);
+            // No control acts on a key while its focus cannot be seen: one that took the focus
+            // as its window opened, or from a click, first shows its ring, and the next key
+            // presses it.
+            if (!focusShown(control)) {
+                control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                control->parentWidget()->update();
+                return true;
+            }
             // A key held down presses once, as a button held down clicks once.
             if (!key->isAutoRepeat())
-                clickMiddle(static_cast<QWidget *>(watched));
+                clickMiddle(control);
             return true;
+        }
         default:
             return false;
         }
@@ -69,13 +87,7 @@ protected:
     }
 
 private:
-    // Qt's own controls show their focus by the same rule: once the keyboard has moved it in this
-    // window. A mouse user, whose clicks and window changes move the focus too, sees no ring.
-    bool shown() const
-    {
-        return m_control->hasFocus() && m_control->isVisible()
-            && m_control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    }
+    bool shown() const { return focusShown(m_control); }
 
     int width(int designWidth) const
     {

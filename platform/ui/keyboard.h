@@ -14,7 +14,8 @@ namespace platform {
 void closeOnEscape(QWidget *window, std::function<void()> close = {});
 
 // Lets the keyboard reach `control`, whose clicks its window acts on: Tab stops at it, and Space or
-// Enter presses it as a click in its middle does. A click still gives it no focus.
+// Enter presses it as a click in its middle does, once its ring shows: while it does not (the
+// focus came with the window), the key shows the ring instead. A click still gives it no focus.
 void pressWithKeys(QWidget *control);
 
 // While `control` has a focus that came from the keyboard, its parent draws a ring just outside it:

@@ -3,6 +3,7 @@
 #include "platform/ui/keyboard.h"
 #include "tests/support/accessible.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -144,6 +145,64 @@ private Q_SLOTS:
         QWidget plain;
         plain.setWindowTitle(QStringLiteral("Plain"));
         QVERIFY(accessible::role(&plain) != QAccessible::Dialog);
+    }
+
+    // A result is told through a notification that shows anew each time, inside a status bar,
+    // where Orca speaks it without the word "notification". Both are shown, for screen readers
+    // heed only what shows, yet the window looks and measures as before.
+    void announcementsLieInAStatusBar_data()
+    {
+        QTest::addColumn<Qt::WindowType>("type");
+        QTest::newRow("a window") << Qt::Window;
+        QTest::newRow("a dialog") << Qt::Dialog;
+    }
+    void announcementsLieInAStatusBar()
+    {
+        QFETCH(Qt::WindowType, type);
+        QWidget window(nullptr, type);
+        window.setWindowTitle(QStringLiteral("Book"));
+        auto *label = new platform::Label(&window);
+        label->setGeometry(0, 0, 300, 200);
+        label->setText(QStringLiteral("Page"));
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage before = window.grab().toImage();
+        QCOMPARE(platform::announcer(&window), nullptr);
+
+        struct Shown : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } shown;
+        for (const QString &text : { QStringLiteral("Rouge"), QStringLiteral("Page 2 : ") }) {
+            platform::announce(label, text);
+            QWidget *notice = platform::announcer(&window);
+            QVERIFY(notice);
+            if (text == QLatin1String("Rouge"))
+                notice->installEventFilter(&shown);
+            QCOMPARE(accessible::role(notice), QAccessible::Notification);
+            QCOMPARE(accessible::name(notice), text);
+            QCOMPARE(accessible::description(label), text);
+            QAccessibleInterface *bar = accessible::of(notice)->parent();
+            QVERIFY(bar);
+            QCOMPARE(bar->role(), QAccessible::StatusBar);
+            QCOMPARE(bar->parent()->object(), &window);
+            QVERIFY(accessible::of(&window)->indexOfChild(bar) >= 0);
+            for (QAccessibleInterface *i : { bar, accessible::of(notice) }) {
+                QVERIFY(!i->state().invisible);
+                QVERIFY(i->rect().width() <= 1 && i->rect().height() <= 1);
+            }
+        }
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(window.size(), QSize(300, 200));
+        QCOMPARE(window.grab().toImage(), before);
+        // The mouse passes through to what lies beneath.
+        QCOMPARE(window.childAt(0, 0), label);
     }
 
     void names()

@@ -86,7 +86,8 @@ private Q_SLOTS:
     {
         Window w;
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
-        w.link->setFocus();
+        w.button->setFocus();
+        QTest::keyClick(w.window.get(), Qt::Key_Tab);
         QTest::keyPress(w.link, Qt::Key_Space);
         QTest::simulateEvent(
             w.link, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
@@ -95,17 +96,31 @@ private Q_SLOTS:
     }
 
     // Black and white, just outside the text, once the keyboard has moved the focus; gone when
-    // the focus leaves. A focus the window gave as it opened shows nothing, as on Qt's buttons.
+    // the focus leaves. A focus the window gave as it opened shows nothing, as on Qt's buttons,
+    // and a key that would press the control then shows the ring instead: nothing acts on a key
+    // while its focus cannot be seen.
+    void theRingShowsTheKeyboardsFocus_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Space on a focus the window gave") << true;
+    }
     void theRingShowsTheKeyboardsFocus()
     {
+        QFETCH(bool, byKey);
         Window w;
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         w.link->setFocus(Qt::ActiveWindowFocusReason);
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         QTRY_COMPARE(w.besideText(1), 0xffffffu);
         QCOMPARE(w.besideText(4), 0xffffffu);
-        w.button->setFocus();
-        QTest::keyClick(w.window.get(), Qt::Key_Tab);
+        if (byKey) {
+            QTest::keyClick(w.link, Qt::Key_Space);
+            QCOMPARE(w.presses, 0);
+        } else {
+            w.button->setFocus();
+            QTest::keyClick(w.window.get(), Qt::Key_Tab);
+        }
         QVERIFY(w.link->hasFocus());
         // From the outside in: 2 black, 1 white, 1 gap.
         QTRY_COMPARE(w.besideText(4), 0x000000u);
@@ -115,6 +130,9 @@ private Q_SLOTS:
         // Only the words are ringed: the label's far end is left bare.
         const int right = w.link->geometry().right();
         QCOMPARE(w.shown().pixel(right, w.link->y() - 3) & 0xffffffu, 0xffffffu);
+        // Now seen, it acts on the key.
+        QTest::keyClick(w.link, Qt::Key_Space);
+        QCOMPARE(w.presses, 1);
         QTest::keyClick(w.window.get(), Qt::Key_Tab);
         QVERIFY(!w.link->hasFocus());
         QTRY_COMPARE(w.besideText(4), 0xffffffu);
