@@ -52,6 +52,7 @@ const Key kKeys[] = {
     { "Ctrl+H", { "Ctrl+H", "Ctrl+H", "Ctrl+H" }, Qt::ControlModifier | Qt::Key_H, false },
     { "Ctrl+P", { "Ctrl+P", "Ctrl+P", "Ctrl+P" }, Qt::ControlModifier | Qt::Key_P, false },
     { "Ctrl+Q", { "Ctrl+Q", "Ctrl+Q", "Ctrl+Q" }, Qt::ControlModifier | Qt::Key_Q, false },
+    { "Ctrl+Z", { "Ctrl+Z", "Ctrl+Z", "Ctrl+Z" }, Qt::ControlModifier | Qt::Key_Z, false },
     { "F10", { "F10", "F10", "F10" }, Qt::Key_F10, false },
     { "F11", { "F11", "F11", "F11" }, Qt::Key_F11, false },
     { "Esc", { "Esc", "Esc", "Échap" }, Qt::Key_Escape, false },
