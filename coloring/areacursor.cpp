@@ -116,8 +116,8 @@ void AreaCursor::select(int index)
     m_canvas->update(onScreen(m_areas.area(index).bounds));
     updateEdge();
     const pageareas::Area &area = m_areas.area(index);
-    const QString name = pagetexts::areaName(
-        languageOf(mGlobals::sLanguage), index + 1, m_areas.count(), area.colour);
+    const QString name = pagetexts::areaName(languageOf(mGlobals::sLanguage), index + 1,
+        m_areas.count(), area.colour, area.bounds, area.pixels);
     // Coming into the picture, the area is heard with the picture itself.
     if (m_canvas->window()->focusWidget() == m_canvas)
         platform::announce(m_canvas, name);
