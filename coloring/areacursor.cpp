@@ -49,14 +49,15 @@ void AreaCursor::pictureChanged(bool newPage)
     m_highlightImage = {};
     if (newPage || m_selected < 0) {
         clearSelection();
-        return;
+    } else {
+        // Found again at once: the old numbers no longer name the same areas.
+        const int index = areas().indexAt(m_selectedAt);
+        if (index < 0)
+            clearSelection();
+        else
+            select(index);
     }
-    // Found again at once: the old numbers no longer name the same areas.
-    const int index = areas().indexAt(m_selectedAt);
-    if (index < 0)
-        clearSelection();
-    else
-        select(index);
+    Q_EMIT areasChanged();
 }
 
 void AreaCursor::joinKeyboardPlay(platform::FocusCycle *cycle, std::function<void()> fill)

@@ -53,6 +53,10 @@ public:
     // Draws the edge and the highlight, in the picture's design pixels.
     void draw(QPainter &g) const;
 
+Q_SIGNALS:
+    // The picture's areas are no longer those they were.
+    void areasChanged();
+
 private:
     QRect onScreen(const QRect &design) const;
     void updateEdge();

@@ -11,6 +11,7 @@
 #include "coloring/areacursor.h"
 #include "coloring/captionfit.h"
 #include "coloring/coloringlayout.h"
+#include "coloring/coloringscan.h"
 #include "coloring/pageprint.h"
 #include "info/aboutwindow.h"
 #include "info/hintwindows.h"
@@ -122,6 +123,8 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
         mSetPageTexts();
         mSetCaption();
         updateAccessibleNames();
+        if (m_scan->isOn())
+            m_scan->rebuild();
     });
     // A failed opening has asked to quit: the window is never shown.
     if (!Event_Open())
@@ -665,7 +668,9 @@ platform::FocusRing *wColoringPages::focusRing() const { return m_cycle->ring();
 
 bool wColoringPages::focusNextPrevChild(bool next)
 {
-    m_cycle->move(next);
+    // While scanning the scan moves the focus, and only the scan.
+    if (m_cycle->isEnabled())
+        m_cycle->move(next);
     return true;
 }
 
@@ -676,6 +681,7 @@ void wColoringPages::createKeyboardPlay()
     m_cycle->setStops(focusOrder());
     m_cycle->setColumn(m_rectangles.front(), m_rectangles[palette::kSwatchCount - 1]);
     m_cursor->joinKeyboardPlay(m_cycle, [this] { fillSelectedArea(); });
+    m_scan = new ColoringScan(this, m_cycle, m_cursor);
 }
 
 void wColoringPages::fillSelectedArea()

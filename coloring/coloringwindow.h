@@ -19,6 +19,7 @@
 class QMenuBar;
 
 class AreaCursor;
+class ColoringScan;
 
 namespace platform {
 class FocusCycle;
@@ -78,6 +79,8 @@ public:
     const pageareas::Areas &areas();
     int selectedArea() const;
     platform::FocusRing *focusRing() const;
+    // Switch scanning, off until it is asked for.
+    ColoringScan *scan() const { return m_scan; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
@@ -189,6 +192,7 @@ private:
 
     platform::FocusCycle *m_cycle = nullptr;
     AreaCursor *m_cursor = nullptr;
+    ColoringScan *m_scan = nullptr;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;
