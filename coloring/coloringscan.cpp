@@ -3,7 +3,7 @@
 #include "book/pagetexts.h"
 #include "book/palette.h"
 #include "coloring/areacursor.h"
-#include "coloring/coloringwindow.h"
+#include "platform/ui/controls.h"
 #include "platform/audio/speech.h"
 #include "platform/ui/focuscycle.h"
 #include "state/languages.h"
@@ -26,12 +26,12 @@ void focusPicturePart(QWidget *, const std::vector<int> &) { }
 
 } // namespace
 
-ColoringScan::ColoringScan(wColoringPages *window, platform::FocusCycle *cycle, AreaCursor *cursor)
-    : QObject(window)
-    , m_window(window)
+ColoringScan::ColoringScan(Window window, platform::FocusCycle *cycle, AreaCursor *cursor)
+    : QObject(window.window)
+    , m_window(std::move(window))
     , m_cycle(cycle)
     , m_cursor(cursor)
-    , m_scanner(new platform::Scanner(window, cycle->ring()))
+    , m_scanner(new platform::Scanner(m_window.window, cycle->ring()))
 {
     connect(m_scanner, &platform::Scanner::highlighted, this, &ColoringScan::highlighted);
     // A fill or a new page changes the picture's areas, and its groups with them.
@@ -74,7 +74,7 @@ int ColoringScan::topIndex(TopStop stop) const
 void ColoringScan::rebuild()
 {
     m_groups = areagroups::group(m_cursor->areas());
-    showPictureParts(m_window->Canvas1(), m_groups, m_cursor->areas());
+    showPictureParts(m_window.canvas, m_groups, m_cursor->areas());
     m_scanner->setWayOutName(pagetexts::scanStopName(language(), pagetexts::ScanStop::Back));
     std::vector<ScanStop> top;
     for (TopStop stop : scanorder::kTopLevel)
@@ -110,36 +110,36 @@ ScanStop ColoringScan::topStop(TopStop which)
     case TopStop::Shades:
         // As the keys d and l: a click would open the bear's hints, which are for the mouse.
         for (const auto &[control, key, name] :
-            { std::tuple { m_window->StaticText1(), "d", pagetexts::Control::Darker },
-                std::tuple { m_window->StaticText2(), "l", pagetexts::Control::Lighter } })
+            { std::tuple { m_window.darker, "d", pagetexts::Control::Darker },
+                std::tuple { m_window.lighter, "l", pagetexts::Control::Lighter } })
             stop.stops.push_back(
                 item(control, pagetexts::controlName(language(), name), [this, key, stay] {
-                    m_window->Event_KeyDown(QString::fromLatin1(key));
+                    m_window.typeKey(QString::fromLatin1(key));
                     stay();
                 }));
-        stop.ringed = { m_window->StaticText1(), m_window->StaticText2() };
+        stop.ringed = { m_window.darker, m_window.lighter };
         break;
     case TopStop::Picture:
         stop = pictureStop(m_groups);
-        stop.ringed = { m_window->Canvas1() };
+        stop.ringed = { m_window.canvas };
         stop.marks.clear();
         break;
     case TopStop::Pages:
         for (const auto &[button, name] :
-            { std::pair { m_window->bbPrevious(),
+            { std::pair { m_window.pageButtons[0],
                   pagetexts::controlName(language(), pagetexts::Control::PreviousPage) },
-                std::pair { m_window->bbNext(),
+                std::pair { m_window.pageButtons[1],
                     pagetexts::controlName(language(), pagetexts::Control::NextPage) },
-                std::pair { m_window->BevelButton1(), pagetexts::randomButton(language()) } })
+                std::pair { m_window.pageButtons[2], pagetexts::randomButton(language()) } })
             stop.stops.push_back(item(button, name, [button, stay] {
                 button->click();
                 stay();
             }));
-        stop.ringed = { m_window->bbPrevious(), m_window->bbNext(), m_window->BevelButton1() };
+        stop.ringed.assign(m_window.pageButtons.begin(), m_window.pageButtons.end());
         break;
     case TopStop::Caption:
-        stop = item(m_window->stCaption(), {}, [this, stay] {
-            m_window->stCaption_MouseUp(0, 0);
+        stop = item(m_window.caption, {}, [this, stay] {
+            m_window.readCaption();
             stay();
         });
         break;
@@ -159,13 +159,13 @@ ScanStop ColoringScan::colours()
         for (int swatch = first;
              swatch < std::min(first + scanorder::kColoursPerRow, palette::kSwatchCount);
              ++swatch) {
-            platform::Shape *control = m_window->Rectangle(swatch + 1);
+            platform::Shape *control = m_window.swatches[std::size_t(swatch)];
             ScanStop colour;
             colour.name = palette::swatchName(language(), swatch + 1);
             colour.ringed = { control };
             colour.focus = control;
             colour.select = [this, swatch] {
-                m_window->Rectangle_MouseUp(swatch + 1);
+                m_window.chooseColour(swatch + 1);
                 resume(scanorder::kAfterColour);
             };
             row.ringed.push_back(control);
@@ -180,7 +180,7 @@ ScanStop ColoringScan::colours()
 ScanStop ColoringScan::pictureStop(const areagroups::Node &node)
 {
     ScanStop stop;
-    stop.focus = m_window->Canvas1();
+    stop.focus = m_window.canvas;
     if (node.area >= 0) {
         stop.name = pagetexts::shortAreaName(language(), node.area + 1);
         stop.marks = { node.area };
@@ -198,8 +198,7 @@ void ColoringScan::fill(int area)
 {
     // As a click at the area's own point: the same fill, and the same note for its height.
     const QPoint at = m_cursor->areas().area(area).at;
-    m_window->Canvas1_MouseDown(at.x(), at.y());
-    m_window->Canvas1_MouseUp(at.x(), at.y());
+    m_window.fillAt(at);
     resume(scanorder::kAfterFill, m_cursor->areas().indexAt(at));
 }
 
@@ -255,9 +254,9 @@ void ColoringScan::highlighted()
     else
         m_cursor->setHighlight({}, {}, 0, false);
     if (inPicture && !m_scanner->atWayOut())
-        focusPicturePart(m_window->Canvas1(), { place.begin() + 1, place.end() });
+        focusPicturePart(m_window.canvas, { place.begin() + 1, place.end() });
     else if (!place.empty() && place.front() == topIndex(TopStop::Picture))
-        focusPicturePart(m_window->Canvas1(), {});
+        focusPicturePart(m_window.canvas, {});
     // The program's own voice, in the interface's language; the next stop cuts it off.
     if (m_options.speakStops && mGlobals::bSoundOn && !m_scanner->isResting())
         platform::speak(m_scanner->currentName(), languageInfo(language()).voice);

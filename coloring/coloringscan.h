@@ -10,13 +10,17 @@
 #include <QColor>
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 class AreaCursor;
-class wColoringPages;
+class QPushButton;
 
 namespace platform {
+class Canvas;
 class FocusCycle;
+class Label;
+class Shape;
 }
 
 class ColoringScan : public QObject
@@ -32,8 +36,24 @@ public:
         bool speakStops = false;
     };
 
-    // Scans `window`'s controls; keyboard play (`cycle`) rests meanwhile.
-    ColoringScan(wColoringPages *window, platform::FocusCycle *cycle, AreaCursor *cursor);
+    // The window's controls a scan reaches, and what choosing them does.
+    struct Window
+    {
+        QWidget *window = nullptr;
+        std::vector<platform::Shape *> swatches;
+        platform::Label *darker = nullptr;
+        platform::Label *lighter = nullptr;
+        platform::Canvas *canvas = nullptr;
+        std::vector<QPushButton *> pageButtons; // previous, next, random
+        platform::Label *caption = nullptr;
+        std::function<void(int swatch)> chooseColour; // 1..20, as a click
+        std::function<void(const QString &key)> typeKey; // as the keys d and l
+        std::function<void()> readCaption; // as a click
+        std::function<void(QPoint at)> fillAt; // as a click
+    };
+
+    // Scans the window's controls; keyboard play (`cycle`) rests meanwhile.
+    ColoringScan(Window window, platform::FocusCycle *cycle, AreaCursor *cursor);
 
     void start(const Options &options);
     void stop();
@@ -51,7 +71,7 @@ private:
     int topIndex(scanorder::TopStop stop) const;
     void highlighted();
 
-    wColoringPages *m_window;
+    Window m_window;
     platform::FocusCycle *m_cycle;
     AreaCursor *m_cursor;
     platform::Scanner *m_scanner;

@@ -681,7 +681,23 @@ void wColoringPages::createKeyboardPlay()
     m_cycle->setStops(focusOrder());
     m_cycle->setColumn(m_rectangles.front(), m_rectangles[palette::kSwatchCount - 1]);
     m_cursor->joinKeyboardPlay(m_cycle, [this] { fillSelectedArea(); });
-    m_scan = new ColoringScan(this, m_cycle, m_cursor);
+    m_scan = new ColoringScan(
+        { .window = this,
+            .swatches = { m_rectangles.begin(), m_rectangles.begin() + palette::kSwatchCount },
+            .darker = m_darker,
+            .lighter = m_lighter,
+            .canvas = m_canvas,
+            .pageButtons = { m_previous, m_next, m_random },
+            .caption = m_caption,
+            .chooseColour = [this](int swatch) { Rectangle_MouseUp(swatch); },
+            .typeKey = [this](const QString &key) { Event_KeyDown(key); },
+            .readCaption = [this] { stCaption_MouseUp(0, 0); },
+            .fillAt =
+                [this](QPoint at) {
+                    Canvas1_MouseDown(at.x(), at.y());
+                    Canvas1_MouseUp(at.x(), at.y());
+                } },
+        m_cycle, m_cursor);
 }
 
 void wColoringPages::fillSelectedArea()
