@@ -63,7 +63,7 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     // at the switch is better served by a book with the default than by none. The highlight may
     // be none of the palette's colours, or it would be taken for a fill.
     QStringList scanProblems;
-    [[maybe_unused]] const scansettings::Settings scanning
+    const scansettings::Settings scanning
         = scansettings::load(QCoreApplication::arguments(), &scanProblems, palette::kSwatches);
     for (const QString &problem : scanProblems)
         std::fprintf(stderr, "%s\n", qPrintable(problem));
@@ -84,6 +84,8 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
         fullScreen ? wColoringPages::Placement::FullScreen : wColoringPages::Placement::FitScreen);
     if (platform::isQuitting())
         return 0;
+    // Auto scanning starts as the window opens; step scanning waits for the first Tab.
+    window.setScanning(scanning);
     platform::setActivationHandler([&window](const QString &action) {
         if (action == kFullScreenAction)
             window.setFullScreen(true);
