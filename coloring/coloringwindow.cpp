@@ -40,8 +40,6 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -64,7 +62,7 @@ static_assert(coloringlayout::kPlaces[0].rect == QRect(12, 10, pages::kWidth, pa
 
 wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     const pagechecks::Table *checks, Placement placement)
-    : m_placement(placement)
+    : m_placement(this, placement)
     , m_library(library ? library : &pages::library())
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
@@ -130,9 +128,9 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     if (!Event_Open())
         return;
     adjustSize();
-    m_designSize = size();
+    m_placement.setDesignSize(size());
     platform::scaleWindow(this);
-    place();
+    m_placement.place();
 }
 
 wColoringPages::~wColoringPages()
@@ -143,82 +141,12 @@ wColoringPages::~wColoringPages()
 
 wColoringPages *wColoringPages::instance() { return g_window.instance(); }
 
-qreal wColoringPages::placementScale() const
-{
-    const QScreen *screen = platform::screenOf(this);
-    if (!screen)
-        return 1;
-    switch (m_placement) {
-    case Placement::FitScreen: {
-        if (m_windowed)
-            return m_windowed->scale;
-        // Before the window manager has framed the window its frame is unknown: room for a
-        // title bar is kept, and the real frame is checked once it is there.
-        const QMargins frame = windowHandle() && windowHandle()->frameMargins() != QMargins()
-            ? windowHandle()->frameMargins()
-            : QMargins(0, 32, 0, 0);
-        return platform::fitScale(m_designSize, frame, screen->availableGeometry().size(), 1);
-    }
-    case Placement::FullScreen:
-        return platform::fitScale(m_designSize, {}, screen->geometry().size(), 100);
-    case Placement::AsDesigned:
-        break;
-    }
-    return 1;
-}
-
-void wColoringPages::place()
-{
-    platform::setWindowScale(placementScale());
-    if (m_placement == Placement::FullScreen) {
-        // The window covers the screen and the stage centres the book on it.
-        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        // Not showFullScreen(), which activates the window each time: F11 pressed in Help leaves
-        // the keyboard in Help, and a hint open stays open. Only shown the first time is the
-        // window activated.
-        const bool shown = isVisible();
-        setWindowState(windowState() | Qt::WindowFullScreen);
-        show();
-        if (!shown)
-            activateWindow();
-        return;
-    }
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (isFullScreen())
-        showNormal();
-    adjustSize();
-    if (m_windowed) {
-        // The window's own area, not its frame: the frame it will have again is not known yet.
-        setGeometry(QRect(m_windowed->at, size()));
-        m_windowed.reset();
-    } else {
-        platform::centreOnScreen(this);
-    }
-    show();
-}
-
-void wColoringPages::setFullScreen(bool on)
-{
-    if (on == isFullScreenBook())
-        return;
-    if (on && isVisible() && !isFullScreen())
-        m_windowed = Windowed { geometry().topLeft(), platform::windowScale() };
-    m_placement = on ? Placement::FullScreen : Placement::FitScreen;
-    place();
-}
+void wColoringPages::setFullScreen(bool on) { m_placement.setFullScreen(on); }
 
 void wColoringPages::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    // Once the window manager has put its frame around the window, the frame's true size is
-    // known: the window takes the scale that fits with it, and is centred again, frame and all.
-    if (m_placement != Placement::FitScreen || m_framed || !windowHandle()
-        || windowHandle()->frameMargins() == QMargins())
-        return;
-    m_framed = true;
-    place();
+    m_placement.moved();
 }
 
 void wColoringPages::createControls()

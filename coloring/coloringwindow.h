@@ -4,6 +4,7 @@
 
 #include "book/pageareas.h"
 #include "book/pagechecks.h"
+#include "coloring/bookplacement.h"
 #include "platform/system/scansettings.h"
 #include "platform/ui/controls.h"
 #include "state/languages.h"
@@ -34,10 +35,7 @@ class wColoringPages : public QMainWindow
 {
     Q_OBJECT
 public:
-    // How the window takes the screen: at its design's size; at the largest scale up to its
-    // design's size that fits the screen's work area with the window manager's frame; or
-    // covering the whole screen, the book as large as it fits.
-    enum class Placement { AsDesigned, FitScreen, FullScreen };
+    using Placement = BookPlacementKind;
 
     // Builds the window with its controls and runs its opening; `menuBar` becomes its own.
     explicit wColoringPages(QMenuBar *menuBar = nullptr, pages::PageLibrary *library = nullptr,
@@ -88,9 +86,9 @@ public:
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
-    bool isFullScreenBook() const { return m_placement == Placement::FullScreen; }
+    bool isFullScreenBook() const { return m_placement.kind() == Placement::FullScreen; }
     // The window's size at scale 1, its menu bar included.
-    QSize designSize() const { return m_designSize; }
+    QSize designSize() const { return m_placement.designSize(); }
 
     // Handlers.
     bool Canvas1_MouseDown(int x, int y);
@@ -162,24 +160,10 @@ private:
     // Tells a screen reader the result of what the focused control did.
     void announce(const QString &text);
 
-    // The scale the placement asks for on the window's screen.
-    qreal placementScale() const;
-    // Shows the window at the placement's scale: full screen, or centred in the work area.
-    void place();
     // Puts the caption where its whole text shows, at the window's scale (see captionfit::fit).
     void fitCaption();
 
-    Placement m_placement = Placement::AsDesigned;
-    bool m_framed = false; // the window manager's frame has been measured
-    // Where the window lay, and at which scale, before it went full screen. Leaving full screen
-    // puts it back there: while full screen it has no frame to centre or fit with.
-    struct Windowed
-    {
-        QPoint at;
-        qreal scale;
-    };
-    std::optional<Windowed> m_windowed;
-    QSize m_designSize;
+    BookPlacement m_placement;
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;
