@@ -648,6 +648,6 @@ void wColoringPages::fillSelectedArea()
 
 void wColoringPages::announce(const QString &text)
 {
-    if (QWidget *focused = m_cycle->current(); focused && isKeyboardPlay())
+    if (QWidget *focused = m_cycle->current(); focused && (isKeyboardPlay() || m_scan->isOn()))
         platform::announce(focused, text);
 }

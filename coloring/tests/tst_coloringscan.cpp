@@ -5,7 +5,9 @@
 #include "coloring/coloringscan.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/speech.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/clock.h"
+#include "tests/support/accessible.h"
 #include "tests/support/coloringfixtures.h"
 
 #include <QAccessible>
@@ -129,6 +131,9 @@ private Q_SLOTS:
         m_clock.advance(1000);
         press(w.get(), Qt::Key_Space);
         QCOMPARE(w->cSelectedColor, kRed);
+        // A screen reader is told the result, as in keyboard play.
+        QVERIFY(platform::announcer(w.get()));
+        QCOMPARE(accessible::name(platform::announcer(w.get())), QStringLiteral("Red"));
         // On to the picture's first group: its areas' edges.
         QCOMPARE(QApplication::focusWidget(), w->Canvas1());
         QVERIFY(!w->focusRing()->isVisible());

@@ -1,5 +1,7 @@
 #include "platform/ui/scanner.h"
 
+#include "platform/ui/accessibility.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -302,6 +304,9 @@ void Scanner::show()
         m_ring->surround(shown->ringed);
     }
     QWidget *focus = wayOut ? nullptr : at->focus;
+    // A result told of the stop left behind is not heard again when the scan comes back to it.
+    if (QWidget *left = m_window->focusWidget(); left && left != focus)
+        clearAnnouncement(left);
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
         m_standIn->hide();
