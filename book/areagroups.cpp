@@ -1,7 +1,10 @@
 #include "book/areagroups.h"
 
+#include "book/pagelibrary.h"
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 namespace areagroups {
@@ -10,6 +13,8 @@ namespace {
 
 constexpr int kChoices = kMaxStops - 1; // the stops a child may pick on one level
 constexpr long long kNever = std::numeric_limits<long long>::max() / 4;
+// The areas around the whole drawing taken out as stops of their own, at most.
+constexpr int kAround = 2;
 
 // How many areas each stop of a level holds, for every count of areas up to some largest: the
 // counts that make the presses to reach every area once, added up, the fewest. The stop at
@@ -75,6 +80,42 @@ public:
         return result;
     }
 
+    // The same for a level whose last places are kept for other stops: only the first `places`
+    // are the groups'.
+    std::vector<int> counts(int count, int places) const
+    {
+        const auto n = std::size_t(count);
+        std::vector<std::vector<long long>> best(
+            std::size_t(places) + 1, std::vector<long long>(n + 1, kNever));
+        std::vector<std::vector<int>> take(std::size_t(places), std::vector<int>(n + 1, 0));
+        best[std::size_t(places)][0] = 0;
+        for (int j = places - 1; j >= 0; --j)
+            for (std::size_t m = 0; m <= n; ++m) {
+                auto &b = best[std::size_t(j)][m];
+                if (m == 0 && j > 0) {
+                    b = 0;
+                    continue;
+                }
+                // The first place holds fewer than all, unless there is one area.
+                for (auto a = m; a >= 1; --a) {
+                    const long long next = best[std::size_t(j) + 1][m - a];
+                    if (next >= kNever || (j == 0 && a == n && n > 1))
+                        continue;
+                    const long long c = (j + 1) * qint64(a) + m_total[a] + next;
+                    if (c < b) {
+                        b = c;
+                        take[std::size_t(j)][m] = int(a);
+                    }
+                }
+            }
+        std::vector<int> result;
+        for (std::size_t j = 0, left = n; left > 0; ++j) {
+            result.push_back(take[j][left]);
+            left -= std::size_t(result.back());
+        }
+        return result;
+    }
+
 private:
     std::vector<long long> m_total; // the least cost of a group of m areas
     std::vector<int> m_first; // the first stop's count in that group
@@ -87,21 +128,26 @@ Node leaf(const pageareas::Areas &areas, int index)
     return { index, areas.area(index).bounds, { index }, {} };
 }
 
-Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<int> members)
+// `members` as a group, with `singles` as stops of their own besides them; its own level cut by
+// `level`, those below by `shapes`.
+Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<int> members,
+    const std::function<std::vector<int>(int)> &level, std::vector<int> singles = {})
 {
     Node node;
     for (int i : members)
         node.bounds |= areas.area(i).bounds;
+    for (int i : singles)
+        node.bounds |= areas.area(i).bounds;
     node.areas = members;
+    node.areas.insert(node.areas.end(), singles.begin(), singles.end());
     std::sort(node.areas.begin(), node.areas.end());
     if (members.size() < 2) {
-        if (!members.empty())
-            node.children.push_back(leaf(areas, members.front()));
-        return node;
+        singles.insert(singles.end(), members.begin(), members.end());
+        members.clear();
     }
 
     // Bands across the longer side of where the areas' middles lie: a wide spread is cut into
-    // columns, a tall one into rows, and each band the other way on the next level.
+    // columns, a tall one into rows, and each band across its own longer side on the next level.
     QRect middles;
     for (int i : members)
         middles |= QRect(areas.area(i).at, QSize(1, 1));
@@ -114,12 +160,13 @@ Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<in
     });
 
     auto from = members.begin();
-    std::vector<int> singles;
-    for (const int count : shapes.counts(int(members.size()))) {
+    const auto below = [&](int count) { return shapes.counts(count); };
+    for (const int count : members.empty() ? std::vector<int>() : level(int(members.size()))) {
         if (count == 1)
             singles.push_back(*from);
         else
-            node.children.push_back(groupOf(areas, shapes, std::vector<int>(from, from + count)));
+            node.children.push_back(
+                groupOf(areas, shapes, std::vector<int>(from, from + count), below));
         from += count;
     }
     // The single areas cost the same at any of the last places: the bigger, which a child more
@@ -133,12 +180,86 @@ Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<in
 
 } // namespace
 
+int thirdAcross(const QRect &bounds)
+{
+    return std::clamp((bounds.left() + bounds.right() + 1) * 3 / (2 * pages::kWidth), 0, 2);
+}
+
+int thirdDown(const QRect &bounds)
+{
+    return std::clamp((bounds.top() + bounds.bottom() + 1) * 3 / (2 * pages::kHeight), 0, 2);
+}
+
+bool spansMost(const QRect &bounds)
+{
+    return bounds.width() >= kSpansMost * pages::kWidth
+        && bounds.height() >= kSpansMost * pages::kHeight;
+}
+
 Node group(const pageareas::Areas &areas)
 {
-    std::vector<int> all(std::size_t(areas.count()));
+    // An area around the whole drawing lies in no one place: it is a stop of its own on the
+    // picture's level, among its single areas the biggest and so the first; a group holding it
+    // would be named after the whole page, not a place.
+    std::vector<int> around, rest;
     for (int i = 0; i < areas.count(); ++i)
-        all[std::size_t(i)] = i;
-    return groupOf(areas, Shapes(std::max(areas.count(), 1)), std::move(all));
+        (spansMost(areas.area(i).bounds) ? around : rest).push_back(i);
+    std::stable_sort(around.begin(), around.end(),
+        [&](int a, int b) { return areas.area(a).pixels > areas.area(b).pixels; });
+    while (around.size() > std::size_t(kAround)) {
+        rest.push_back(around.back());
+        around.pop_back();
+    }
+    std::sort(rest.begin(), rest.end());
+
+    const Shapes shapes(std::max(areas.count(), 1));
+    const auto below = [&](int count) { return shapes.counts(count); };
+    // The first two levels are the picture's thirds: its columns, then the rows within each, so
+    // that a group is where its name says and no two groups of a level share a name. Below a
+    // third, bands cut as counts give the fewest presses.
+    const auto third = [&](int i, bool across) {
+        const QRect &b = areas.area(i).bounds;
+        return across ? thirdAcross(b) : thirdDown(b);
+    };
+    // The stops of `members` cut into thirds; a third of one area is that area, and a cut that
+    // leaves one third holds no level of its own.
+    std::function<std::vector<Node>(const std::vector<int> &, bool, bool)> cut
+        = [&](const std::vector<int> &members, bool across, bool rowsNext) {
+              std::array<std::vector<int>, 3> thirds;
+              for (int i : members)
+                  thirds[std::size_t(third(i, across))].push_back(i);
+              const auto filled = std::count_if(
+                  thirds.begin(), thirds.end(), [](const auto &t) { return !t.empty(); });
+              if (filled < 2)
+                  return rowsNext ? cut(members, false, false)
+                                  : groupOf(areas, shapes, members, below).children;
+              std::vector<Node> stops;
+              for (const std::vector<int> &t : thirds) {
+                  if (t.size() == 1) {
+                      stops.push_back(leaf(areas, t.front()));
+                  } else if (!t.empty()) {
+                      Node g = groupOf(areas, shapes, t, below);
+                      if (rowsNext)
+                          g.children = cut(t, false, false);
+                      stops.push_back(std::move(g));
+                  }
+              }
+              return stops;
+          };
+    Node root = groupOf(areas, shapes, rest, below, around);
+    if (rest.size() < 2)
+        return root;
+    root.children = cut(rest, true, true);
+    for (int i : around)
+        root.children.push_back(leaf(areas, i));
+    // The single areas after the last group, the areas around the drawing among them, the
+    // biggest first.
+    const auto lastGroup = std::find_if(
+        root.children.rbegin(), root.children.rend(), [](const Node &n) { return n.area < 0; });
+    std::stable_sort(lastGroup.base(), root.children.end(), [&](const Node &a, const Node &b) {
+        return areas.area(a.area).pixels > areas.area(b.area).pixels;
+    });
+    return root;
 }
 
 } // namespace areagroups

@@ -24,12 +24,26 @@ struct Node
                                 // back out is the scan's own last stop on every level
 };
 
+// An area whose box covers at least this share of the picture across and down spans most of it:
+// mostly the ground around the drawing.
+inline constexpr double kSpansMost = 0.75;
+bool spansMost(const QRect &bounds);
+// The third of the picture the middle of `bounds` lies in: across, 0 (left) to 2 (right); down,
+// 0 (top) to 2 (bottom).
+int thirdAcross(const QRect &bounds);
+int thirdDown(const QRect &bounds);
+
 // The picture's areas as nested groups by where they lie; the root stands for the picture.
-// Each level cuts its areas into bands across the longer side of where their middles lie, the
-// first band (left or top) holding the most; the next level cuts each band across its own longer
-// side, so that the groups are regions of the picture. The counts are those that need the fewest
-// presses in all when every area is as likely as any other, a stop costing one press more than the
-// one before it. A level of single areas puts the bigger (likelier) ones first.
+// Its first level is the picture's columns in thirds (left, middle, right), the next the rows in
+// thirds within each column, by where each area's box has its middle, as pagetexts names places:
+// a group is where its name says, and no two groups of these levels share a name. A third of one
+// area is that area; a cut that leaves one third is passed over. Below that, each level cuts its
+// areas into bands across the longer side of where their middles lie, the first band (left or
+// top) holding the most, with the counts that need the fewest presses in all when every area is
+// as likely as any other, a stop costing one press more than the one before it. An area that
+// spans most of the picture (at most two, the biggest) lies in no one third: it is a stop of its
+// own on the picture's level. A level's single areas after its last group come biggest, so
+// likeliest, first.
 Node group(const pageareas::Areas &areas);
 
 } // namespace areagroups

@@ -1,5 +1,6 @@
 #include "book/pagetexts.h"
 
+#include "book/areagroups.h"
 #include "book/captions.h"
 #include "book/pagelibrary.h"
 #include "book/palette.h"
@@ -88,17 +89,10 @@ constexpr std::array<ScanTexts, kLanguages.size()> kScanTexts = { {
 // thousandth, a hundredth and a sixteenth of it.
 constexpr std::array<int, 3> kSizeLimits = { 500, 5000, 30000 };
 
-// An area whose box covers at least this share of the picture across and down spans most of it.
-constexpr double kSpansMost = 0.75;
-
 // Where the middle of `bounds` lies, in thirds across and down: 0 (top left) to 8 (bottom right).
 std::size_t third(const QRect &bounds)
 {
-    const auto part = [](int twiceMiddle, int length) {
-        return std::size_t(std::clamp(twiceMiddle * 3 / (2 * length), 0, 2));
-    };
-    return 3 * part(bounds.top() + bounds.bottom() + 1, pages::kHeight)
-        + part(bounds.left() + bounds.right() + 1, pages::kWidth);
+    return std::size_t(3 * areagroups::thirdDown(bounds) + areagroups::thirdAcross(bounds));
 }
 
 // A colour's name within a sentence: "red, darker" rather than "Red, darker".
@@ -137,8 +131,7 @@ QString currentColourName(Language language, QRgb colour)
 QString areaPlace(Language language, const QRect &bounds, int pixels)
 {
     const ScanTexts &t = kScanTexts[column(language)];
-    if (bounds.width() >= kSpansMost * pages::kWidth
-        && bounds.height() >= kSpansMost * pages::kHeight)
+    if (areagroups::spansMost(bounds))
         return QString::fromUtf8(t.allAround);
     const auto size = std::size_t(
         std::upper_bound(kSizeLimits.begin(), kSizeLimits.end(), pixels) - kSizeLimits.begin());

@@ -7,6 +7,10 @@
 
 namespace scanorder {
 
+// The rules the window follows and the benchmark counts by: entering a group lights its first
+// stop; its way back out, its last stop, leads to the level above with the group's own stop lit;
+// the first level wraps round.
+
 // The first level. It is no group, so it has no way back out: the scan wraps round it.
 enum class TopStop { Colours, Shades, Picture, Pages, Caption };
 inline constexpr std::array<TopStop, 5> kTopLevel
@@ -32,9 +36,9 @@ inline constexpr Resume kAfterColour = Resume::Picture;
 // After a fill, the next choice most likely is a colour: a child colours each area in a colour
 // of its own. The scanning benchmark (make bench) measures each place with a simulated child who
 // colours every area of the 100 pages in a new colour each time. Within Colours, on the first row,
-// needs the fewest: 11.3 presses a fill on the median page with two switches and 16.2 s with one,
-// against 12.3 and 17.3 s on the first level's Colours, 15.2 on the first level's Picture, 21.1
-// within the picture and 31.1 in the group of the area just filled. It saves the press on Colours
+// needs the fewest: 12.5 presses a fill on the median page with two switches and 18.0 s with one,
+// against 13.4 and 19.1 s on the first level's Colours, 16.3 on the first level's Picture, 21.0
+// within the picture and 29.4 in the group of the area just filled. It saves the press on Colours
 // that every new colour would spend. A child who wants the same colour again pays 5 presses more
 // (the rows' way back out, then the Picture), so this stays the best while fewer than about one
 // fill in six keeps its colour.

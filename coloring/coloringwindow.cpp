@@ -107,6 +107,13 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
             from->activateWindow();
     });
     addAction(fullScreen);
+    // Ctrl+Z takes back the last fill: taken before the window's key handler too, and in this
+    // window only, whose fills they are.
+    auto *undo = new QAction(this);
+    undo->setObjectName(QStringLiteral("UndoFill"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &wColoringPages::undoFill);
+    addAction(undo);
 
     createControls();
     createKeyboardPlay();
@@ -328,6 +335,7 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
 
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
+    m_fills.record(p, x, y);
     if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
         m_cursor->pictureChanged(false);
         m_canvas->update();
@@ -462,6 +470,7 @@ bool wColoringPages::mLoadPicture()
         return false;
     }
     m_canvas->setBackdrop(&p);
+    m_fills.clear();
     m_cursor->pictureChanged(true);
     return true;
 }
@@ -644,6 +653,24 @@ void wColoringPages::fillSelectedArea()
     const int index = areas().indexAt(at);
     if (index >= 0)
         m_cursor->select(index);
+}
+
+void wColoringPages::undoFill()
+{
+    const std::optional<fillhistory::Undone> undone = m_fills.undo(p);
+    if (!undone)
+        return;
+    // The areas are found again: the undo may part what the fill joined. No note: the note
+    // follows clicks, and an undo is none.
+    m_cursor->pictureChanged(false);
+    m_canvas->update();
+    const int area = areas().indexAt(undone->at);
+    // The keyboard's outline goes to the area given back; a speck too small to be offered
+    // leaves it where it lay.
+    if (selectedArea() >= 0 && area >= 0)
+        m_cursor->select(area);
+    if (area >= 0)
+        announce(pagetexts::undoneName(languageOf(sLanguage), area + 1, undone->colour));
 }
 
 void wColoringPages::announce(const QString &text)

@@ -2,6 +2,7 @@
 // the page buttons and the caption line.
 #pragma once
 
+#include "book/fillhistory.h"
 #include "book/pageareas.h"
 #include "book/pagechecks.h"
 #include "coloring/bookplacement.h"
@@ -156,6 +157,8 @@ private:
     void turnPage(PageButton button, int oldPage);
     // Keyboard play: the focus cycle's stops, and the picture's areas inside it.
     void createKeyboardPlay();
+    // Ctrl+Z: the last fill taken back.
+    void undoFill();
     void fillSelectedArea();
     // Tells a screen reader the result of what the focused control did.
     void announce(const QString &text);
@@ -181,6 +184,7 @@ private:
     platform::FocusCycle *m_cycle = nullptr;
     AreaCursor *m_cursor = nullptr;
     ColoringScan *m_scan = nullptr;
+    fillhistory::History m_fills; // of the page shown
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

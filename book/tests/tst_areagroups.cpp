@@ -2,6 +2,7 @@
 // longer than a child can scan, and the groups are places of the picture.
 #include "book/areagroups.h"
 #include "book/pageareas.h"
+#include "book/pagetexts.h"
 
 #include <QPainter>
 #include <QTest>
@@ -121,8 +122,8 @@ private Q_SLOTS:
     }
 
     // A level's single areas come after its groups, the biggest, which a child more likely wants,
-    // first: the ground, whose middle lies right of the boxes, before the last box. Five areas:
-    // three of them grouped cost fewer presses than five stops in a row.
+    // first: the ground around the drawing before the boxes. Four boxes: two of them grouped cost
+    // fewer presses than four stops in a row.
     void singleAreasBiggestFirst()
     {
         const Areas areas = Areas::find(row(4));
@@ -131,8 +132,45 @@ private Q_SLOTS:
         std::vector<int> order;
         for (const Node &stop : root.children)
             order.push_back(stop.area);
-        QCOMPARE(order, (std::vector<int> { -1, 0, 4 }));
-        QCOMPARE(root.children.front().areas, (std::vector<int> { 1, 2, 3 }));
+        // In reading order the upper boxes come first: 1 and 2 are the first and third from the
+        // left.
+        QCOMPARE(order, (std::vector<int> { -1, 0, 2, 4 }));
+        QCOMPARE(root.children.front().areas, (std::vector<int> { 1, 3 }));
+    }
+
+    // The first two levels are the picture's thirds, columns then rows, each named by its place,
+    // no two alike; the ground around everything is a stop of its own.
+    void thirdsFirst()
+    {
+        QImage image = blank();
+        QPainter painter(&image);
+        // Two boxes in the middle of each ninth of the picture.
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                for (int i = 0; i < 2; ++i) {
+                    const QRect box(column * 266 + 60 + 80 * i, row * 200 + 70, 60, 60);
+                    painter.fillRect(box, Qt::black);
+                    painter.fillRect(box.adjusted(4, 4, -4, -4), Qt::white);
+                }
+        painter.end();
+        const Areas areas = Areas::find(image);
+        QCOMPARE(areas.count(), 19);
+        const Node root = areagroups::group(areas);
+        QCOMPARE(root.children.size(), std::size_t(4));
+        QCOMPARE(root.children.back().area, 0);
+        const QStringList places = { "Top left", "Top", "Top right", "Left", "Middle", "Right",
+            "Bottom left", "Bottom", "Bottom right" };
+        for (int column = 0; column < 3; ++column) {
+            const Node &stop = root.children[std::size_t(column)];
+            QCOMPARE(pagetexts::groupName(Language::English, stop.bounds), places[3 + column]);
+            QCOMPARE(stop.children.size(), std::size_t(3));
+            for (int row = 0; row < 3; ++row) {
+                const Node &cell = stop.children[std::size_t(row)];
+                QCOMPARE(
+                    pagetexts::groupName(Language::English, cell.bounds), places[3 * row + column]);
+                QCOMPARE(cell.areas.size(), std::size_t(2));
+            }
+        }
     }
 
     void emptyAndSingle()
