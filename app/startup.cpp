@@ -52,8 +52,10 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     // One book a session: two would write one preferences file. A later start brings the running
     // book to the front, in full screen if it asked for that (the desktop entry's action), and
     // ends. Without a session bus every start runs by itself, as it always did.
-    if (platform::claimApplicationName(
-            QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())
+    QList<platform::Action> asked;
+    if (fullScreen)
+        asked.append({ kFullScreenAction, {} });
+    if (platform::claimApplicationName(QStringLiteral(VUX_APP_ID), asked)
         == platform::Start::HandedOver)
         return 0;
     // Whichever way this ends, the audio side closes here, and only here: after the window and
@@ -73,8 +75,8 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
         fullScreen ? wColoringPages::Placement::FullScreen : wColoringPages::Placement::FitScreen);
     if (platform::isQuitting())
         return 0;
-    platform::setActivationHandler([&window](const QString &action) {
-        if (action == kFullScreenAction)
+    platform::setActivationHandler([&window](const platform::Action &action) {
+        if (action.name == kFullScreenAction)
             window.setFullScreen(true);
         platform::bringToFront(&window);
     });
