@@ -3,6 +3,8 @@
 #include "platform/ui/scaling.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -101,6 +103,12 @@ public:
         , m_control(control)
     {
         setObjectName(QLatin1String(kStoreName));
+        // Qt's focus gone to another control takes the part's with it: the bridge tells the
+        // part's loss itself, and the part must not go on saying it has the focus.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_control)
+                m_focused = nullptr;
+        });
     }
     ~PartStore() override { release(m_top); }
 
@@ -234,15 +242,20 @@ void focusAccessiblePart(QWidget *control, const std::vector<int> &path)
     }
     if (!before)
         return;
-    if (control->hasFocus()) {
-        QAccessibleEvent told(control, QAccessible::Focus);
-        QAccessible::updateAccessibility(&told);
-    } else {
-        QAccessible::State focused;
-        focused.focused = true;
-        QAccessibleStateChangeEvent told(before, focused);
-        QAccessible::updateAccessibility(&told);
-    }
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent lost(before, focused);
+    QAccessible::updateAccessibility(&lost);
+    // The control is told focused again only if it still has Qt's focus once the caller is done:
+    // a scan that leaves the picture for a swatch moves Qt's focus next, and a screen reader
+    // would read the picture on the way.
+    QTimer::singleShot(0, store, [store] {
+        QWidget *held = store->control();
+        if (!store->focused() && held->hasFocus()) {
+            QAccessibleEvent told(held, QAccessible::Focus);
+            QAccessible::updateAccessibility(&told);
+        }
+    });
 }
 
 int accessiblePartCount(const QWidget *control)

@@ -110,7 +110,8 @@ private Q_SLOTS:
 
     // Only the part at the path has the focus; the control keeps Qt's focus but
     // is not focused meanwhile, nor is the group around the part. An empty path, or one that
-    // leads nowhere, gives the focus back to the control.
+    // leads nowhere, gives the focus back to the control, and Qt's focus on another control
+    // takes it from the part.
     void focusFollowsThePath()
     {
         Window w;
@@ -144,6 +145,15 @@ private Q_SLOTS:
             QCOMPARE(focused(), QList { w.of() });
             QCOMPARE(w.of()->focusChild(), w.of());
         }
+
+        // Qt's focus on another control takes the part's with it.
+        auto *other = new QWidget(w.window.get());
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->show();
+        focusAccessiblePart(w.canvas, { 0, 1 });
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(focused(), QList<QAccessibleInterface *>());
     }
 
     // New parts in place of the old: a part where one stood stays the same object, the focus with
