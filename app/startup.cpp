@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "app/app.h"
+#include "book/palette.h"
 #include "coloring/coloringwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
+#include "platform/system/scansettings.h"
 #include "platform/system/singleinstance.h"
 #include "platform/system/system.h"
 #include "platform/ui/windows.h"
@@ -58,6 +60,15 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     if (platform::claimApplicationName(QStringLiteral(VUX_APP_ID), asked)
         == platform::Start::HandedOver)
         return 0;
+    // Switch scanning as a teacher's file and the command line set it. A bad value is told on
+    // standard error with the default used instead, and the book starts anyway: a child waiting
+    // at the switch is better served by a book with the default than by none. The highlight may
+    // be none of the palette's colours, or it would be taken for a fill.
+    QStringList scanProblems;
+    [[maybe_unused]] const scansettings::Settings scanning
+        = scansettings::load(QCoreApplication::arguments(), &scanProblems, palette::kSwatches);
+    for (const QString &problem : scanProblems)
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
     // Whichever way this ends, the audio side closes here, and only here: after the window and
     // before the application object, the device, SDL's thread, the synthesiser and the speech
     // thread end in their order while everything they use is still there.

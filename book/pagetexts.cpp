@@ -4,6 +4,7 @@
 #include "book/pagelibrary.h"
 #include "book/palette.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pagetexts {
@@ -27,27 +28,78 @@ struct AccessibleTexts
     const char *picture; // %1 the page number, %2 its caption
     std::array<const char *, 5> controls; // in the order of Control
     const char *withColour; // %1 a control's name, %2 a colour
-    const char *area; // %1 the area, %2 how many there are, %3 its colour
+    const char *area; // %1 the area, %2 how many there are, %3 its colour, %4 where it lies
     const char *keyboardHelp;
 };
 
 // One row per language, in the order of Language.
 constexpr std::array<AccessibleTexts, kLanguages.size()> kAccessibleTexts = { {
     { "Page %1: %2", { "Current colour", "Darker", "Lighter", "Previous page", "Next page" },
-        "%1: %2", "Area %1 of %2, %3",
+        "%1: %2", "Area %1 of %2, %3, %4",
         "Press Tab to choose a colour, then Tab to the picture, arrows to choose a place and "
         "Space to fill it." },
     { "Página %1: %2",
         { "Color actual", "Más oscuro", "Más claro", "Página anterior", "Página siguiente" },
-        "%1: %2", "Zona %1 de %2, %3",
+        "%1: %2", "Zona %1 de %2, %3, %4",
         "Pulsa Tab para elegir un color, luego Tab hasta el dibujo, las flechas para elegir un "
         "lugar y Espacio para pintarlo." },
     { "Page %1 : %2",
         { "Couleur actuelle", "Plus foncé", "Plus clair", "Page précédente", "Page suivante" },
-        "%1 : %2", "Zone %1 sur %2, %3",
+        "%1 : %2", "Zone %1 sur %2, %3, %4",
         "Appuie sur Tab pour choisir une couleur, puis Tab jusqu'au dessin, les flèches pour "
         "choisir un endroit et Espace pour le colorier." },
 } };
+
+struct ScanTexts
+{
+    // Where an area's middle lies, in thirds of the picture: top row left to right, then the
+    // middle row, then the bottom row.
+    std::array<const char *, 9> places;
+    std::array<const char *, 4> sizes; // tiny, small, medium, big
+    const char *allAround; // an area that spans most of the picture
+    const char *placeAndSize; // %1 where, %2 how big
+    std::array<const char *, 6> stops; // in the order of ScanStop
+    const char *row; // %1 the row
+    const char *shortArea; // %1 the area
+    const char *undone; // %1 the area, %2 its colour again
+};
+
+// One row per language, in the order of Language. Short words a child knows: the areas are
+// told by ear many times in a game.
+constexpr std::array<ScanTexts, kLanguages.size()> kScanTexts = { {
+    { { "top left", "top", "top right", "left", "middle", "right", "bottom left", "bottom",
+          "bottom right" },
+        { "tiny", "small", "medium", "big" }, "all around", "%1, %2",
+        { "Colours", "Shades", "Picture", "Pages", "Caption", "Back" }, "Row %1", "Area %1",
+        "Undone: area %1, %2" },
+    { { "arriba a la izquierda", "arriba", "arriba a la derecha", "a la izquierda", "en el medio",
+          "a la derecha", "abajo a la izquierda", "abajo", "abajo a la derecha" },
+        { "muy pequeña", "pequeña", "mediana", "grande" }, "alrededor de todo", "%1, %2",
+        { "Colores", "Tonos", "Dibujo", "Páginas", "Leyenda", "Volver" }, "Fila %1", "Zona %1",
+        "Deshecho: zona %1, %2" },
+    { { "en haut à gauche", "en haut", "en haut à droite", "à gauche", "au milieu", "à droite",
+          "en bas à gauche", "en bas", "en bas à droite" },
+        { "toute petite", "petite", "moyenne", "grande" }, "tout autour", "%1, %2",
+        { "Couleurs", "Nuances", "Dessin", "Pages", "Légende", "Retour" }, "Rangée %1", "Zone %1",
+        "Annulé : zone %1, %2" },
+} };
+
+// The upper bounds of the first three size words, in pixels of the 800 by 600 picture: about a
+// thousandth, a hundredth and a sixteenth of it.
+constexpr std::array<int, 3> kSizeLimits = { 500, 5000, 30000 };
+
+// An area whose box covers at least this share of the picture across and down spans most of it.
+constexpr double kSpansMost = 0.75;
+
+// Where the middle of `bounds` lies, in thirds across and down: 0 (top left) to 8 (bottom right).
+std::size_t third(const QRect &bounds)
+{
+    const auto part = [](int twiceMiddle, int length) {
+        return std::size_t(std::clamp(twiceMiddle * 3 / (2 * length), 0, 2));
+    };
+    return 3 * part(bounds.top() + bounds.bottom() + 1, pages::kHeight)
+        + part(bounds.left() + bounds.right() + 1, pages::kWidth);
+}
 
 // A colour's name within a sentence: "red, darker" rather than "Red, darker".
 QString inSentence(Language language, QRgb colour)
@@ -82,10 +134,52 @@ QString currentColourName(Language language, QRgb colour)
         .arg(controlName(language, Control::CurrentColor), inSentence(language, colour));
 }
 
-QString areaName(Language language, int area, int count, QRgb colour)
+QString areaPlace(Language language, const QRect &bounds, int pixels)
+{
+    const ScanTexts &t = kScanTexts[column(language)];
+    if (bounds.width() >= kSpansMost * pages::kWidth
+        && bounds.height() >= kSpansMost * pages::kHeight)
+        return QString::fromUtf8(t.allAround);
+    const auto size = std::size_t(
+        std::upper_bound(kSizeLimits.begin(), kSizeLimits.end(), pixels) - kSizeLimits.begin());
+    return QString::fromUtf8(t.placeAndSize)
+        .arg(QString::fromUtf8(t.places[third(bounds)]), QString::fromUtf8(t.sizes[size]));
+}
+
+QString areaName(
+    Language language, int area, int count, QRgb colour, const QRect &bounds, int pixels)
 {
     return QString::fromUtf8(kAccessibleTexts[column(language)].area)
-        .arg(QString::number(area), QString::number(count), inSentence(language, colour));
+        .arg(QString::number(area), QString::number(count), inSentence(language, colour),
+            areaPlace(language, bounds, pixels));
+}
+
+QString groupName(Language language, const QRect &bounds)
+{
+    QString name = QString::fromUtf8(kScanTexts[column(language)].places[third(bounds)]);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+QString scanStopName(Language language, ScanStop stop)
+{
+    return QString::fromUtf8(kScanTexts[column(language)].stops[std::size_t(stop)]);
+}
+
+QString colourRowName(Language language, int row)
+{
+    return QString::fromUtf8(kScanTexts[column(language)].row).arg(row);
+}
+
+QString shortAreaName(Language language, int area)
+{
+    return QString::fromUtf8(kScanTexts[column(language)].shortArea).arg(area);
+}
+
+QString undoneName(Language language, int area, QRgb colour)
+{
+    return QString::fromUtf8(kScanTexts[column(language)].undone)
+        .arg(QString::number(area), inSentence(language, colour));
 }
 
 QString keyboardHelp(Language language)

@@ -18,6 +18,13 @@
 
 class QMenuBar;
 
+class AreaCursor;
+class ColoringScan;
+
+namespace platform {
+class FocusCycle;
+}
+
 namespace pages {
 class PageLibrary;
 }
@@ -65,13 +72,15 @@ public:
 
     // Keyboard play. Until Tab or an arrow key is first pressed nothing has the focus, as a
     // mouse user expects of this window; from then on the controls take it in focusOrder().
-    bool isKeyboardPlay() const { return m_keyboard; }
+    bool isKeyboardPlay() const;
     std::vector<QWidget *> focusOrder() const;
     // The picture's areas as a keyboard user meets them, found when the picture first takes
     // the focus on a page; the one chosen, or -1.
     const pageareas::Areas &areas();
-    int selectedArea() const { return m_area; }
-    platform::FocusRing *focusRing() const { return m_ring; }
+    int selectedArea() const;
+    platform::FocusRing *focusRing() const;
+    // Switch scanning, off until it is asked for.
+    ColoringScan *scan() const { return m_scan; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
@@ -128,7 +137,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -144,19 +152,11 @@ private:
     void describeSelectedColor();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
-    // Keyboard play: a key that moves or presses, whichever control it reached.
-    bool keyboardKey(QKeyEvent *event);
-    void moveFocus(bool forward);
-    void focusControl(QWidget *control, bool forward);
-    void pressFocused();
-    void selectArea(int index);
+    // Keyboard play: the focus cycle's stops, and the picture's areas inside it.
+    void createKeyboardPlay();
     void fillSelectedArea();
-    void focusChanged(QWidget *control, bool in);
     // Tells a screen reader the result of what the focused control did.
     void announce(const QString &text);
-    // The dashed edge of the chosen area, drawn over the picture and never into it.
-    void drawSelectedArea(QPainter &g) const;
-    QRect selectedAreaOnScreen() const;
 
     // The scale the placement asks for on the window's screen.
     qreal placementScale() const;
@@ -190,14 +190,9 @@ private:
     platform::Label *m_lighter = nullptr;
     platform::BevelButton *m_random = nullptr;
 
-    platform::FocusRing *m_ring = nullptr;
-    bool m_keyboard = false;
-    pageareas::Areas m_areas;
-    bool m_areasFound = false; // m_areas is the present picture's
-    int m_area = -1;
-    std::vector<QPoint> m_edge; // of the chosen area
-    QTimer m_edgeTimer; // moves the edge's dashes
-    int m_edgePhase = 0;
+    platform::FocusCycle *m_cycle = nullptr;
+    AreaCursor *m_cursor = nullptr;
+    ColoringScan *m_scan = nullptr;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

@@ -337,11 +337,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts"); // red chosen, lighter, area, filled, next page
         QTest::newRow("English") << "English"
-                                 << QStringList { "Red", "Red, lighter", "Area 1 of 3, white",
-                                        "Area 1 of 3, red, lighter", "Page 2: " };
+                                 << QStringList { "Red", "Red, lighter",
+                                        "Area 1 of 3, white, all around",
+                                        "Area 1 of 3, red, lighter, all around", "Page 2: " };
         QTest::newRow("French") << "French"
                                 << QStringList { "Rouge", "Rouge, plus clair",
-                                       "Zone 1 sur 3, blanc", "Zone 1 sur 3, rouge, plus clair",
+                                       "Zone 1 sur 3, blanc, tout autour",
+                                       "Zone 1 sur 3, rouge, plus clair, tout autour",
                                        "Page 2 : " };
     }
     void resultsAreAnnounced()

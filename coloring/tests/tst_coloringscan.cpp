@@ -1,0 +1,128 @@
+// Switch scanning in the colouring window, with real key presses and the scan's clock moved by the
+// test: a child with two switches, or one, colours the cat's belly on the first page red.
+#include "book/palette.h"
+#include "coloring/coloringscan.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/clock.h"
+#include "tests/support/coloringfixtures.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace mGlobals;
+
+namespace {
+
+// The cat's belly on the first page: area 17 of 22.
+constexpr QPoint kBelly { 250, 425 };
+constexpr QRgb kRed = 0xff0000;
+
+} // namespace
+
+class TestColoringScan : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<fixtures::Session> m_session;
+    platform::SteppedClock m_clock;
+
+    std::unique_ptr<wColoringPages> open(platform::Scanner::Kind kind)
+    {
+        auto w = m_session->open();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return nullptr;
+        w->scan()->scanner()->setClock(&m_clock);
+        ColoringScan::Options options;
+        options.kind = kind;
+        options.colour = QColor(0xff, 0x00, 0xcc);
+        w->scan()->start(options);
+        return w;
+    }
+
+    // Whether choosing the highlighted stop leads on to red and then to the belly: what a child
+    // who knows where they are going presses Space for.
+    static bool wanted(wColoringPages *w)
+    {
+        const platform::Scanner *scanner = w->scan()->scanner();
+        if (scanner->isResting() || scanner->atWayOut())
+            return false;
+        const platform::ScanStop *stop = scanner->current();
+        if (w->cSelectedColor != kRed)
+            return std::find(stop->ringed.begin(), stop->ringed.end(), w->Rectangle(1))
+                != stop->ringed.end();
+        const int belly = w->areas().indexAt(kBelly);
+        return stop->ringed == std::vector<QWidget *> { w->Canvas1() }
+        || std::find(stop->marks.begin(), stop->marks.end(), belly) != stop->marks.end();
+    }
+
+    static void press(wColoringPages *w, Qt::Key key)
+    {
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(to, key);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10))); }
+    void init()
+    {
+        m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());
+        const QImage shipped(qEnvironmentVariable("VUX_BUNDLE")
+            + QStringLiteral("/Contents/Resources/Picture1.bmp"));
+        QVERIFY(!shipped.isNull());
+        QVERIFY(fixtures::writePage(1, shipped));
+        bSoundOn = false;
+    }
+    void cleanup()
+    {
+        m_session.reset();
+        fixtures::removePages();
+    }
+
+    // Two switches: Tab to the next stop, Space to choose it. Linear Tab takes 42 presses.
+    void stepScanningFillsTheBelly()
+    {
+        const auto w = open(platform::Scanner::Kind::Step);
+        QVERIFY(w);
+        QCOMPARE(w->areas().count(), 22);
+        QCOMPARE(w->areas().indexAt(kBelly), 16);
+        int presses = 0;
+        while (w->p.pixel(kBelly) != (0xff000000 | kRed) && presses < 60) {
+            m_clock.advance(1000);
+            press(w.get(), wanted(w.get()) ? Qt::Key_Space : Qt::Key_Tab);
+            ++presses;
+        }
+        QCOMPARE(w->p.pixel(kBelly), 0xff000000 | kRed);
+        QVERIFY2(presses <= 16, qPrintable(QString::number(presses)));
+        qInfo("%d presses", presses);
+    }
+
+    // One switch: the highlight moves by itself, and Space alone chooses.
+    void autoScanningFillsTheBelly()
+    {
+        const auto w = open(platform::Scanner::Kind::Auto);
+        QVERIFY(w);
+        int presses = 0;
+        qint64 waited = 0;
+        while (w->p.pixel(kBelly) != (0xff000000 | kRed) && waited < 120000) {
+            if (wanted(w.get())) {
+                press(w.get(), Qt::Key_Space);
+                ++presses;
+            }
+            m_clock.advance(500);
+            waited += 500;
+        }
+        QCOMPARE(w->p.pixel(kBelly), 0xff000000 | kRed);
+        QVERIFY2(presses <= 10, qPrintable(QString::number(presses)));
+        qInfo("%d presses, %.1f s", presses, waited / 1000.0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestColoringScan test;
+    const int result = QTest::qExec(&test, argc, argv);
+    platform::audio::shutdown();
+    return result;
+}
+#include "tst_coloringscan.moc"
