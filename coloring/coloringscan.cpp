@@ -3,8 +3,8 @@
 #include "book/pagetexts.h"
 #include "book/palette.h"
 #include "coloring/areacursor.h"
-#include "platform/ui/controls.h"
 #include "platform/audio/speech.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/focuscycle.h"
 #include "state/languages.h"
 #include "state/mglobals.h"
@@ -41,28 +41,29 @@ ColoringScan::ColoringScan(Window window, platform::FocusCycle *cycle, AreaCurso
     });
 }
 
-void ColoringScan::start(const Options &options)
+void ColoringScan::set(const scansettings::Settings &settings)
 {
-    m_options = options;
+    m_settings = settings;
+    if (settings.kind == scansettings::Kind::Off) {
+        m_scanner->stop();
+        m_cursor->setHighlight({}, {}, 0, false);
+        m_cycle->setEnabled(true);
+        return;
+    }
     // The highlight is never one of the colours a child fills with, so that it is never taken
     // for a fill.
-    const QRgb colour = m_options.colour.rgb() & 0xffffff;
-    if (!m_options.colour.isValid()
-        || std::find(palette::kSwatches.begin(), palette::kSwatches.end(), colour)
-            != palette::kSwatches.end())
-        m_options.colour = QColor(0xff, 0x00, 0xcc);
+    const auto refused = std::find(palette::kSwatches.begin(), palette::kSwatches.end(),
+                             QRgb(settings.highlightColour & 0xffffff))
+        != palette::kSwatches.end();
+    m_colour = QColor::fromRgb(
+        refused ? scansettings::Settings {}.highlightColour : settings.highlightColour);
     m_cycle->setEnabled(false);
-    m_scanner->setTiming(m_options.timing);
-    m_scanner->setLook({ m_options.colour, m_options.width, false });
+    m_scanner->setTiming({ settings.stopMs, settings.firstStopFactor, settings.roundsBeforeRest,
+        settings.ignoreRepeatMs });
+    m_scanner->setLook({ m_colour, settings.highlightWidth, false });
     rebuild();
-    m_scanner->start(m_options.kind);
-}
-
-void ColoringScan::stop()
-{
-    m_scanner->stop();
-    m_cursor->setHighlight({}, {}, 0, false);
-    m_cycle->setEnabled(true);
+    m_scanner->start(settings.kind == scansettings::Kind::Auto ? platform::Scanner::Kind::Auto
+                                                               : platform::Scanner::Kind::Step);
 }
 
 int ColoringScan::topIndex(TopStop stop) const
@@ -249,8 +250,8 @@ void ColoringScan::highlighted()
     const bool inPicture = place.size() > 1 && place.front() == topIndex(TopStop::Picture);
     const ScanStop *shown = m_scanner->atWayOut() ? m_scanner->group() : m_scanner->current();
     if (inPicture && shown)
-        m_cursor->setHighlight(shown->marks, m_options.colour,
-            std::max(1, int(std::lround(m_options.width))), m_scanner->atWayOut());
+        m_cursor->setHighlight(shown->marks, m_colour,
+            std::max(1, int(std::lround(m_settings.highlightWidth))), m_scanner->atWayOut());
     else
         m_cursor->setHighlight({}, {}, 0, false);
     if (inPicture && !m_scanner->atWayOut())
@@ -258,6 +259,6 @@ void ColoringScan::highlighted()
     else if (!place.empty() && place.front() == topIndex(TopStop::Picture))
         focusPicturePart(m_window.canvas, {});
     // The program's own voice, in the interface's language; the next stop cuts it off.
-    if (m_options.speakStops && mGlobals::bSoundOn && !m_scanner->isResting())
+    if (m_settings.speakStops && mGlobals::bSoundOn && !m_scanner->isResting())
         platform::speak(m_scanner->currentName(), languageInfo(language()).voice);
 }

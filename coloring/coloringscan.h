@@ -5,6 +5,7 @@
 
 #include "book/areagroups.h"
 #include "book/scanorder.h"
+#include "platform/system/scansettings.h"
 #include "platform/ui/scanner.h"
 
 #include <QColor>
@@ -21,21 +22,12 @@ class Canvas;
 class FocusCycle;
 class Label;
 class Shape;
-}
+} // namespace platform
 
 class ColoringScan : public QObject
 {
     Q_OBJECT
 public:
-    struct Options
-    {
-        platform::Scanner::Kind kind = platform::Scanner::Kind::Step;
-        platform::ScanTiming timing;
-        QColor colour;
-        qreal width = 6;
-        bool speakStops = false;
-    };
-
     // The window's controls a scan reaches, and what choosing them does.
     struct Window
     {
@@ -55,8 +47,9 @@ public:
     // Scans the window's controls; keyboard play (`cycle`) rests meanwhile.
     ColoringScan(Window window, platform::FocusCycle *cycle, AreaCursor *cursor);
 
-    void start(const Options &options);
-    void stop();
+    // Starts scanning of the settings' kind with their timing and highlight, or ends it.
+    void set(const scansettings::Settings &settings);
+    const scansettings::Settings &settings() const { return m_settings; }
     bool isOn() const { return m_scanner->isOn(); }
     platform::Scanner *scanner() const { return m_scanner; }
     // The stops again, for new names (a new language) or a new picture.
@@ -75,6 +68,7 @@ private:
     platform::FocusCycle *m_cycle;
     AreaCursor *m_cursor;
     platform::Scanner *m_scanner;
-    Options m_options;
+    scansettings::Settings m_settings;
+    QColor m_colour;
     areagroups::Node m_groups; // the picture's, as its stops stand
 };

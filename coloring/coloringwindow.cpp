@@ -666,6 +666,10 @@ bool wColoringPages::isKeyboardPlay() const { return m_cycle->isActive(); }
 
 platform::FocusRing *wColoringPages::focusRing() const { return m_cycle->ring(); }
 
+void wColoringPages::setScanning(const scansettings::Settings &settings) { m_scan->set(settings); }
+
+const scansettings::Settings &wColoringPages::scanning() const { return m_scan->settings(); }
+
 bool wColoringPages::focusNextPrevChild(bool next)
 {
     // While scanning the scan moves the focus, and only the scan.

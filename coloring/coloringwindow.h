@@ -4,6 +4,7 @@
 
 #include "book/pageareas.h"
 #include "book/pagechecks.h"
+#include "platform/system/scansettings.h"
 #include "platform/ui/controls.h"
 #include "state/languages.h"
 
@@ -79,7 +80,10 @@ public:
     const pageareas::Areas &areas();
     int selectedArea() const;
     platform::FocusRing *focusRing() const;
-    // Switch scanning, off until it is asked for.
+    // Switch scanning: on (step or auto) or off, with its timing and highlight. Off until asked
+    // for; keyboard play is as it always was meanwhile.
+    void setScanning(const scansettings::Settings &settings);
+    const scansettings::Settings &scanning() const;
     ColoringScan *scan() const { return m_scan; }
 
     // Full screen on or off (F11); off, the window fits the screen again.

@@ -25,17 +25,16 @@ class TestColoringScan : public QObject
     std::unique_ptr<fixtures::Session> m_session;
     platform::SteppedClock m_clock;
 
-    std::unique_ptr<wColoringPages> open(platform::Scanner::Kind kind)
+    std::unique_ptr<wColoringPages> open(scansettings::Kind kind)
     {
         auto w = m_session->open();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
             return nullptr;
         w->scan()->scanner()->setClock(&m_clock);
-        ColoringScan::Options options;
-        options.kind = kind;
-        options.colour = QColor(0xff, 0x00, 0xcc);
-        w->scan()->start(options);
+        scansettings::Settings settings;
+        settings.kind = kind;
+        w->setScanning(settings);
         return w;
     }
 
@@ -81,7 +80,7 @@ private Q_SLOTS:
     // Two switches: Tab to the next stop, Space to choose it. Linear Tab takes 42 presses.
     void stepScanningFillsTheBelly()
     {
-        const auto w = open(platform::Scanner::Kind::Step);
+        const auto w = open(scansettings::Kind::Step);
         QVERIFY(w);
         QCOMPARE(w->areas().count(), 22);
         QCOMPARE(w->areas().indexAt(kBelly), 16);
@@ -99,7 +98,7 @@ private Q_SLOTS:
     // One switch: the highlight moves by itself, and Space alone chooses.
     void autoScanningFillsTheBelly()
     {
-        const auto w = open(platform::Scanner::Kind::Auto);
+        const auto w = open(scansettings::Kind::Auto);
         QVERIFY(w);
         int presses = 0;
         qint64 waited = 0;
