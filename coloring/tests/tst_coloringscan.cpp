@@ -1,11 +1,14 @@
 // Switch scanning in the colouring window, with real key presses and the scan's clock moved by the
 // test: a child with two switches, or one, colours the cat's belly on the first page red.
+#include "book/pagetexts.h"
 #include "book/palette.h"
 #include "coloring/coloringscan.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/speech.h"
 #include "platform/ui/clock.h"
 #include "tests/support/coloringfixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -73,6 +76,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
         m_session.reset();
         fixtures::removePages();
     }
@@ -93,6 +97,84 @@ private Q_SLOTS:
         QCOMPARE(w->p.pixel(kBelly), 0xff000000 | kRed);
         QVERIFY2(presses <= 16, qPrintable(QString::number(presses)));
         qInfo("%d presses", presses);
+    }
+
+    // The highlight is bold, in a colour no fill has, around a group's members or along its
+    // areas' edges, drawn over the picture and never into it; each stop takes the focus as an
+    // object named in the interface language, and a control keeps its own name.
+    void theHighlightAndTheFocus()
+    {
+        const auto w = open(scansettings::Kind::Step);
+        QVERIFY(w);
+        const auto focusedName = [] {
+            QWidget *f = QApplication::focusWidget();
+            return f ? QAccessible::queryAccessibleInterface(f)->text(QAccessible::Name)
+                     : QString();
+        };
+        m_clock.advance(1000);
+        press(w.get(), Qt::Key_Tab);
+        QCOMPARE(w->focusRing()->members().size(), std::size_t(palette::kSwatchCount));
+        QCOMPARE(w->focusRing()->look().colour, QColor(0xff00ff));
+        QVERIFY(w->focusRing()->thickness() >= 6);
+        QCOMPARE(focusedName(),
+            pagetexts::scanStopName(Language::English, pagetexts::ScanStop::Colours));
+        m_clock.advance(1000);
+        press(w.get(), Qt::Key_Space);
+        QCOMPARE(focusedName(), pagetexts::colourRowName(Language::English, 1));
+        QCOMPARE(w->focusRing()->members().size(), std::size_t(5));
+        m_clock.advance(1000);
+        press(w.get(), Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), w->Rectangle(1));
+        QCOMPARE(focusedName(), QStringLiteral("Red"));
+        m_clock.advance(1000);
+        press(w.get(), Qt::Key_Space);
+        QCOMPARE(w->cSelectedColor, kRed);
+        // On to the picture's first group: its areas' edges.
+        QCOMPARE(QApplication::focusWidget(), w->Canvas1());
+        QVERIFY(!w->focusRing()->isVisible());
+        const platform::ScanStop *group = w->scan()->scanner()->current();
+        QVERIFY(group && group->isGroup());
+        const QPoint edge = pageareas::edge(w->areas(), group->marks.front(), 1).front();
+        QTRY_COMPARE(w->Canvas1()->grab().toImage().pixel(edge) & 0xffffff, 0xff00ffu);
+        QCOMPARE(w->p.pixel(edge) & 0xffffff, 0xffffffu);
+        // Scanning off: the ring and the edges go, and the keyboard plays as before.
+        w->setScanning({});
+        QTRY_COMPARE(w->Canvas1()->grab().toImage().pixel(edge) & 0xffffff, 0xffffffu);
+        QCOMPARE(w->focusRing()->look(), platform::FocusRing::Look {});
+        press(w.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->bbPrevious());
+    }
+
+    // Auditory scanning: each stop's short name in the program's own voice, in the interface's
+    // language, and nothing while the sound is off.
+    void stopsSpoken_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("English") << "English" << true << "en";
+        QTest::newRow("French") << "French" << true << "fr";
+        QTest::newRow("sound off") << "English" << false << "";
+    }
+    void stopsSpoken()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, sound);
+        QFETCH(QString, voice);
+        sLanguage = language;
+        bSoundOn = sound;
+        const auto w = open(scansettings::Kind::Step);
+        QVERIFY(w);
+        scansettings::Settings settings = w->scanning();
+        settings.speakStops = true;
+        w->setScanning(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
+        m_clock.advance(1000);
+        press(w.get(), Qt::Key_Tab);
+        QCOMPARE(platform::isSpeaking(), sound);
+        if (sound)
+            QTRY_VERIFY(platform::lastSpeechVoice().startsWith(voice));
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::isSpeaking(), 20000);
     }
 
     // One switch: the highlight moves by itself, and Space alone chooses.
