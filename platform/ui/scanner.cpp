@@ -1,5 +1,6 @@
 #include "platform/ui/scanner.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -279,11 +280,18 @@ QRect Scanner::ringRect(const std::vector<QWidget *> &members) const
 
 void Scanner::focusStandIn(const QString &name, const QRect &rect)
 {
+    const bool focused = m_standIn->hasFocus();
     m_standIn->setAccessibleName(name);
     m_standIn->setGeometry(rect);
     m_standIn->show();
     m_standIn->lower();
     m_standIn->setFocus(Qt::OtherFocusReason);
+    // The stand-in is each stop in turn: assistive technology is told of each stop's focus, as
+    // Qt tells it when the focus moves to a control of its own.
+    if (focused) {
+        QAccessibleEvent told(m_standIn, QAccessible::Focus);
+        QAccessible::updateAccessibility(&told);
+    }
 }
 
 void Scanner::show()
