@@ -130,12 +130,19 @@ scan_walk() {
     expect_speech "^Row 1\b"
     press space
     expect_speech "^Red push button"
+    # Red chosen, the scan is on the picture's first stop: a group named by where it lies, or an
+    # area.
     press space
-    ((RESULTS_SPOKEN)) && expect_speech "\b[Rr]ed\b"
-    # On the picture: its first stop, a group by where it lies or an area.
-    expect_speech "^(Top|Middle|Bottom|Left|Right|All around|Area [0-9]+ of 22)\b"
+    expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, "
+    # Into the group, and on to its way back out, through its stops.
     press space
-    expect_speech "^(Top|Middle|Bottom|Left|Right|All around|Area [0-9]+ of 22)\b"
+    expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, "
+    local stops=0
+    until heard "^Back\b"; do
+        ((++stops <= 6)) || fail "no way back out after six stops of a group"
+        press Tab
+        expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, |^Back\b"
+    done
     running || fail "the program ended by itself"
     terminate
     echo "scanned in $(($(now_ms) - started)) ms"
