@@ -4,6 +4,7 @@
 #include "book/palette.h"
 #include "coloring/areacursor.h"
 #include "platform/audio/speech.h"
+#include "platform/ui/accessibleparts.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/focuscycle.h"
 #include "state/languages.h"
@@ -19,10 +20,39 @@ namespace {
 
 Language language() { return languageOf(sLanguage); }
 
-// What assistive technology finds of the picture's groups and areas. Until the picture's parts
-// are exported this tells nothing; the scan's own stops already follow the focus.
-void showPictureParts(QWidget *, const areagroups::Node &, const pageareas::Areas &) { }
-void focusPicturePart(QWidget *, const std::vector<int> &) { }
+// A group of the picture's areas, or an area, as assistive technology finds it: named as the
+// keyboard's area cursor names it, at its place in the picture.
+platform::AccessiblePart picturePart(const areagroups::Node &node, const pageareas::Areas &areas)
+{
+    platform::AccessiblePart part;
+    part.rect = node.bounds;
+    if (node.area >= 0) {
+        const pageareas::Area &area = areas.area(node.area);
+        part.name = pagetexts::areaName(
+            language(), node.area + 1, areas.count(), area.colour, area.bounds, area.pixels);
+        return part;
+    }
+    part.name = pagetexts::groupName(language(), node.bounds);
+    for (const areagroups::Node &child : node.children)
+        part.parts.push_back(picturePart(child, areas));
+    return part;
+}
+
+// What assistive technology finds of the picture's groups and areas: the picture's stops, in the
+// scan's order, so that a stop's place in the scan is its path among them.
+void showPictureParts(
+    QWidget *canvas, const areagroups::Node &groups, const pageareas::Areas &areas)
+{
+    std::vector<platform::AccessiblePart> parts;
+    for (const areagroups::Node &child : groups.children)
+        parts.push_back(picturePart(child, areas));
+    platform::setAccessibleParts(canvas, std::move(parts));
+}
+
+void focusPicturePart(QWidget *canvas, const std::vector<int> &path)
+{
+    platform::focusAccessiblePart(canvas, path);
+}
 
 } // namespace
 

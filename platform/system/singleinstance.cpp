@@ -13,7 +13,7 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.Application");
 
-std::function<void(const QString &)> g_handler;
+std::function<void(const Action &)> g_handler;
 
 // Where desktops look for an application's interface: its ID with the dots as slashes.
 QString objectPath(QString appId)
@@ -40,13 +40,17 @@ public Q_SLOTS:
     void Activate(const QVariantMap &) { request({}); }
     // The program opens no files: a desktop that hands it some only brings it to the front.
     void Open(const QStringList &, const QVariantMap &) { request({}); }
-    void ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
+    // A desktop that activates an action itself gives no options.
+    void ActivateAction(const QString &name, const QVariantList &parameters, const QVariantMap &)
     {
-        request(name);
+        QStringList options;
+        for (const QVariant &parameter : parameters)
+            options << parameter.toString();
+        request({ name, options });
     }
 
 private:
-    void request(const QString &action)
+    void request(const Action &action)
     {
         QMetaObject::invokeMethod(
             this,
@@ -73,12 +77,12 @@ bool claim(QDBusConnection &bus, const QString &appId)
 
 enum class HandOver { Taken, NoOwner, NoAnswer };
 
-HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &action)
+HandOver ask(QDBusConnection &bus, const QString &appId, const Action *action)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(appId, objectPath(appId), kInterface,
-        action.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("ActivateAction"));
-    if (!action.isEmpty())
-        call << action << QVariant::fromValue(QVariantList());
+        action ? QStringLiteral("ActivateAction") : QStringLiteral("Activate"));
+    if (action)
+        call << action->name << QVariant(action->options).toList();
     call << QVariantMap();
     // Only the running program may answer: nothing is started for the call.
     call.setAutoStartService(false);
@@ -92,9 +96,22 @@ HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &act
         : HandOver::NoAnswer;
 }
 
+// The first call decides whether the running program took the start; the program that answered
+// it is there for the rest.
+HandOver handOver(QDBusConnection &bus, const QString &appId, const QList<Action> &actions)
+{
+    if (actions.isEmpty())
+        return ask(bus, appId, nullptr);
+    const HandOver first = ask(bus, appId, &actions.first());
+    if (first == HandOver::Taken)
+        for (qsizetype i = 1; i < actions.size(); ++i)
+            ask(bus, appId, &actions[i]);
+    return first;
+}
+
 } // namespace
 
-Start claimApplicationName(const QString &appId, const QString &action)
+Start claimApplicationName(const QString &appId, const QList<Action> &actions)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -103,7 +120,7 @@ Start claimApplicationName(const QString &appId, const QString &action)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (claim(bus, appId))
             return Start::First;
-        switch (handOver(bus, appId, action)) {
+        switch (handOver(bus, appId, actions)) {
         case HandOver::Taken:
             return Start::HandedOver;
         case HandOver::NoOwner:
@@ -117,7 +134,7 @@ Start claimApplicationName(const QString &appId, const QString &action)
     return Start::Alone;
 }
 
-void setActivationHandler(std::function<void(const QString &)> handler)
+void setActivationHandler(std::function<void(const Action &)> handler)
 {
     g_handler = std::move(handler);
 }

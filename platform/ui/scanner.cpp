@@ -19,10 +19,13 @@ Scanner::Scanner(QWidget *window, FocusRing *ring)
     m_pressRule.setInterval(m_timing.ignoreRepeatMs);
     // Before any control's own handling, so that a switch's Space never also presses a button.
     qApp->installEventFilter(this);
-    m_standIn = new QWidget(ring->parentWidget());
-    m_standIn->setObjectName(QStringLiteral("scanStop"));
-    m_standIn->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_standIn->hide();
+    for (QWidget *&standIn : m_standIns) {
+        standIn = new QWidget(ring->parentWidget());
+        standIn->setObjectName(QStringLiteral("scanStop"));
+        standIn->setAttribute(Qt::WA_TransparentForMouseEvents);
+        standIn->hide();
+    }
+    m_standIn = m_standIns[0];
 }
 
 Scanner::~Scanner() { m_clock->stopTimer(); }
@@ -99,9 +102,11 @@ void Scanner::stop()
         m_ring->surround({});
         m_ring->setLook({});
     }
-    if (m_standIn->hasFocus())
-        m_standIn->clearFocus();
-    m_standIn->hide();
+    for (QWidget *standIn : m_standIns) {
+        if (standIn->hasFocus())
+            standIn->clearFocus();
+        standIn->hide();
+    }
     Q_EMIT highlighted();
 }
 
@@ -281,11 +286,19 @@ QRect Scanner::ringRect(const std::vector<QWidget *> &members) const
 
 void Scanner::focusStandIn(const QString &name, const QRect &rect)
 {
+    // The stand-ins take turns, so that each stop is a new object that takes the focus: a screen
+    // reader reads a stop as the focus comes to it, and hears nothing of one the focus already
+    // had that is merely renamed.
+    QWidget *before = m_standIn;
+    if (before->hasFocus())
+        m_standIn = m_standIns[m_standIn == m_standIns[0] ? 1 : 0];
     m_standIn->setAccessibleName(name);
     m_standIn->setGeometry(rect);
     m_standIn->show();
     m_standIn->lower();
     m_standIn->setFocus(Qt::OtherFocusReason);
+    if (before != m_standIn)
+        before->hide();
 }
 
 void Scanner::show()
@@ -309,7 +322,8 @@ void Scanner::show()
         clearAnnouncement(left);
     if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
-        m_standIn->hide();
+        for (QWidget *standIn : m_standIns)
+            standIn->hide();
     } else {
         const QWidget *over = shown->ringed.empty() ? shown->focus : nullptr;
         focusStandIn(wayOut ? m_wayOutName : at->name,

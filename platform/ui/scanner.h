@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -126,7 +127,8 @@ private:
     int m_stepsWithoutPress = 0;
     bool m_selecting = false;
     bool m_movedWhileSelecting = false;
-    QWidget *m_standIn = nullptr;
+    std::array<QWidget *, 2> m_standIns {};
+    QWidget *m_standIn = nullptr; // the one that stands for the stop now
 };
 
 } // namespace platform
