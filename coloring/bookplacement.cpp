@@ -3,8 +3,11 @@
 #include "platform/ui/scaling.h"
 #include "platform/ui/windows.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -80,6 +83,25 @@ void BookPlacement::setFullScreen(bool on)
         m_windowed = Windowed { m_window->geometry().topLeft(), platform::windowScale() };
     m_kind = on ? BookPlacementKind::FullScreen : BookPlacementKind::FitScreen;
     place();
+}
+
+void BookPlacement::addFullScreenKey()
+{
+    // Taken before the window's own key handler, like the menu shortcuts, and in every window of
+    // the program: the book is the one thing that goes full screen.
+    auto *fullScreen = new QAction(m_window);
+    fullScreen->setObjectName(QStringLiteral("FullScreen"));
+    fullScreen->setShortcut(Qt::Key_F11);
+    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(fullScreen, &QAction::triggered, m_window, [this] {
+        // Pressed in another window, the keyboard stays there, though a window manager may give
+        // it to the book as the book fills the screen.
+        const QPointer<QWidget> from = QApplication::activeWindow();
+        setFullScreen(m_kind != BookPlacementKind::FullScreen);
+        if (from && from != m_window)
+            from->activateWindow();
+    });
+    m_window->addAction(fullScreen);
 }
 
 void BookPlacement::moved()

@@ -29,6 +29,8 @@ public:
     void place();
     // Full screen on or off; off, the window fits the screen again, where it lay before.
     void setFullScreen(bool on);
+    // F11 turns full screen on and off, from any window of the program.
+    void addFullScreenKey();
     // The window moved: once the window manager has framed it, it is fitted with its frame.
     void moved();
 

@@ -39,7 +39,6 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -92,21 +91,7 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     setCentralWidget(stage);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Taken before the window's own key handler, like the menu shortcuts, and in every window of
-    // the program: the book is the one thing that goes full screen.
-    auto *fullScreen = new QAction(this);
-    fullScreen->setObjectName(QStringLiteral("FullScreen"));
-    fullScreen->setShortcut(Qt::Key_F11);
-    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
-    connect(fullScreen, &QAction::triggered, this, [this] {
-        // Pressed in another window, the keyboard stays there, though a window manager may give
-        // it to the book as the book fills the screen.
-        const QPointer<QWidget> from = QApplication::activeWindow();
-        setFullScreen(!isFullScreenBook());
-        if (from && from != this)
-            from->activateWindow();
-    });
-    addAction(fullScreen);
+    m_placement.addFullScreenKey();
     // Ctrl+Z takes back the last fill: taken before the window's key handler too, and in this
     // window only, whose fills they are.
     auto *undo = new QAction(this);
