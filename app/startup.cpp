@@ -17,10 +17,41 @@
 #include <unistd.h>
 
 namespace {
-// The desktop entry's action that starts the book in full screen.
+// The desktop entry's actions: the book in full screen, and switch scanning.
 const QString kFullScreenAction = QStringLiteral("fullscreen");
 constexpr char kBusyText[] = "VUX Coloring Book is already starting, and waits for an answer to "
                              "its message. Answer that message first.";
+const QString kScanAction = QStringLiteral("scan");
+
+// Switch scanning as the settings file and `arguments` (a program's, its own name first) set it;
+// the problems are told on standard error. The highlight may be none of the palette's colours,
+// or it would be taken for a fill.
+scansettings::Settings scanSettings(const QStringList &arguments)
+{
+    QStringList problems;
+    const scansettings::Settings settings
+        = scansettings::load(arguments, &problems, palette::kSwatches);
+    for (const QString &problem : problems)
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    return settings;
+}
+
+// The options for switch scanning of a start that asks for it, which the running book takes to
+// scan as this start would have; none for a start that does not. A desktop that activates the
+// action itself gives none: the running book then scans as bare --scan says.
+QStringList scanOptions(const QStringList &arguments)
+{
+    const QString scan = QStringLiteral("--scan");
+    QStringList options;
+    bool asked = false;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == scan || argument.startsWith(scan + QLatin1Char('=')))
+            asked = true;
+        if (argument.startsWith(scan))
+            options << argument;
+    }
+    return asked ? options : QStringList();
+}
 
 // Runs an action once, on the event loop's next turn after `watched` has first painted.
 class OnFirstPaint : public QObject
@@ -53,11 +84,21 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
 {
     // A classroom may start the book covering the screen; otherwise it fits the screen.
     const bool fullScreen = QCoreApplication::arguments().contains(QStringLiteral("--fullscreen"));
+    // Switch scanning as a teacher's file and the command line set it. A bad value is told on
+    // standard error with the default used instead, and the book starts anyway: a child waiting
+    // at the switch is better served by a book with the default than by none. Told by this start
+    // even when it hands itself over, as it is the one the user started.
+    const scansettings::Settings scanning = scanSettings(QCoreApplication::arguments());
     // One book a session: two would write one preferences file. A later start brings the running
-    // book to the front, in full screen if it asked for that (the desktop entry's action), and
-    // ends. Without a session bus every start runs by itself, as it always did.
-    switch (platform::claimApplicationName(
-        QStringLiteral(VUX_APP_ID), fullScreen ? kFullScreenAction : QString())) {
+    // book to the front, in full screen if it asked for that and scanning if it asked for that
+    // (the desktop entry's actions), and ends. Without a session bus every start runs by itself,
+    // as it always did.
+    QList<platform::Action> asked;
+    if (fullScreen)
+        asked.append({ kFullScreenAction, {} });
+    if (const QStringList options = scanOptions(QCoreApplication::arguments()); !options.isEmpty())
+        asked.append({ kScanAction, options });
+    switch (platform::claimApplicationName(QStringLiteral(VUX_APP_ID), asked)) {
     case platform::Start::HandedOver:
         return 0;
     case platform::Start::Busy:
@@ -70,15 +111,6 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
     case platform::Start::First:
         break;
     }
-    // Switch scanning as a teacher's file and the command line set it. A bad value is told on
-    // standard error with the default used instead, and the book starts anyway: a child waiting
-    // at the switch is better served by a book with the default than by none. The highlight may
-    // be none of the palette's colours, or it would be taken for a fill.
-    QStringList scanProblems;
-    [[maybe_unused]] const scansettings::Settings scanning
-        = scansettings::load(QCoreApplication::arguments(), &scanProblems, palette::kSwatches);
-    for (const QString &problem : scanProblems)
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
     // Whichever way this ends, the audio side closes here, and only here: after the window and
     // before the application object, the device, SDL's thread, the synthesiser and the speech
     // thread end in their order while everything they use is still there.
@@ -96,8 +128,14 @@ int startProgram(App &app, const std::function<void(wColoringPages &)> &opened)
         fullScreen ? wColoringPages::Placement::FullScreen : wColoringPages::Placement::FitScreen);
     if (platform::isQuitting())
         return 0;
-    platform::setActivationHandler([&window](const QString &action) {
-        if (action == kFullScreenAction)
+    // Auto scanning starts as the window opens; step scanning waits for the first Tab.
+    window.setScanning(scanning);
+    platform::setActivationHandler([&window](const platform::Action &action) {
+        if (action.name == kScanAction)
+            window.setScanning(scanSettings(QStringList { QString() }
+                + (action.options.isEmpty() ? QStringList { QStringLiteral("--scan") }
+                                            : action.options)));
+        if (action.name == kFullScreenAction)
             window.setFullScreen(true);
         platform::bringToFront(&window);
     });

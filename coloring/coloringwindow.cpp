@@ -8,8 +8,10 @@
 #include "book/pagelibrary.h"
 #include "book/pagetexts.h"
 #include "book/palette.h"
+#include "coloring/areacursor.h"
 #include "coloring/captionfit.h"
 #include "coloring/coloringlayout.h"
+#include "coloring/coloringscan.h"
 #include "coloring/pageprint.h"
 #include "info/aboutwindow.h"
 #include "info/hintwindows.h"
@@ -17,6 +19,7 @@
 #include "platform/audio/speech.h"
 #include "platform/system/system.h"
 #include "platform/ui/accessibility.h"
+#include "platform/ui/focuscycle.h"
 #include "platform/ui/onewindow.h"
 #include "platform/ui/scaling.h"
 #include "platform/ui/windows.h"
@@ -25,7 +28,6 @@
 #include "state/languages.h"
 #include "state/mglobals.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,9 +39,6 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -55,11 +54,6 @@ constexpr QRgb kWhite = 0xffffff;
 // The window has no background colour of its own: the light grey of a plain window.
 constexpr QRgb kWindowGrey = 0xefefef;
 
-// The chosen area's edge: two pixels deep, in dashes that move every 150 ms.
-constexpr int kEdgeThickness = 2;
-constexpr int kEdgeDash = 4;
-constexpr int kEdgeStepMs = 150;
-
 // The canvas shows the page pixel for pixel.
 static_assert(coloringlayout::kPlaces[0].rect == QRect(12, 10, pages::kWidth, pages::kHeight));
 
@@ -67,7 +61,7 @@ static_assert(coloringlayout::kPlaces[0].rect == QRect(12, 10, pages::kWidth, pa
 
 wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     const pagechecks::Table *checks, Placement placement)
-    : m_placement(placement)
+    : m_placement(this, placement)
     , m_library(library ? library : &pages::library())
     , m_checks(checks ? checks : &pagechecks::shippedTable())
 {
@@ -97,21 +91,7 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     setCentralWidget(stage);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Taken before the window's own key handler, like the menu shortcuts, and in every window of
-    // the program: the book is the one thing that goes full screen.
-    auto *fullScreen = new QAction(this);
-    fullScreen->setObjectName(QStringLiteral("FullScreen"));
-    fullScreen->setShortcut(Qt::Key_F11);
-    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
-    connect(fullScreen, &QAction::triggered, this, [this] {
-        // Pressed in another window, the keyboard stays there, though a window manager may give
-        // it to the book as the book fills the screen.
-        const QPointer<QWidget> from = QApplication::activeWindow();
-        setFullScreen(!isFullScreenBook());
-        if (from && from != this)
-            from->activateWindow();
-    });
-    addAction(fullScreen);
+    m_placement.addFullScreenKey();
     // Ctrl+Z takes back the last fill: taken before the window's key handler too, and in this
     // window only, whose fills they are.
     auto *undo = new QAction(this);
@@ -121,15 +101,7 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     addAction(undo);
 
     createControls();
-    m_ring = new platform::FocusRing(m_content);
-    installEventFilter(this);
-    for (QWidget *control : focusOrder())
-        control->installEventFilter(this);
-    m_edgeTimer.setInterval(kEdgeStepMs);
-    connect(&m_edgeTimer, &QTimer::timeout, this, [this] {
-        m_edgePhase = (m_edgePhase + 1) % (2 * kEdgeDash);
-        m_canvas->update(selectedAreaOnScreen());
-    });
+    createKeyboardPlay();
     g_window.hold(this);
     // The other windows open above the book.
     platform::setMainWindow(this);
@@ -141,14 +113,16 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
         mSetPageTexts();
         mSetCaption();
         updateAccessibleNames();
+        if (m_scan->isOn())
+            m_scan->rebuild();
     });
     // A failed opening has asked to quit: the window is never shown.
     if (!Event_Open())
         return;
     adjustSize();
-    m_designSize = size();
+    m_placement.setDesignSize(size());
     platform::scaleWindow(this);
-    place();
+    m_placement.place();
 }
 
 wColoringPages::~wColoringPages()
@@ -159,82 +133,12 @@ wColoringPages::~wColoringPages()
 
 wColoringPages *wColoringPages::instance() { return g_window.instance(); }
 
-qreal wColoringPages::placementScale() const
-{
-    const QScreen *screen = platform::screenOf(this);
-    if (!screen)
-        return 1;
-    switch (m_placement) {
-    case Placement::FitScreen: {
-        if (m_windowed)
-            return m_windowed->scale;
-        // Before the window manager has framed the window its frame is unknown: room for a
-        // title bar is kept, and the real frame is checked once it is there.
-        const QMargins frame = windowHandle() && windowHandle()->frameMargins() != QMargins()
-            ? windowHandle()->frameMargins()
-            : QMargins(0, 32, 0, 0);
-        return platform::fitScale(m_designSize, frame, screen->availableGeometry().size(), 1);
-    }
-    case Placement::FullScreen:
-        return platform::fitScale(m_designSize, {}, screen->geometry().size(), 100);
-    case Placement::AsDesigned:
-        break;
-    }
-    return 1;
-}
-
-void wColoringPages::place()
-{
-    platform::setWindowScale(placementScale());
-    if (m_placement == Placement::FullScreen) {
-        // The window covers the screen and the stage centres the book on it.
-        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        // Not showFullScreen(), which activates the window each time: F11 pressed in Help leaves
-        // the keyboard in Help, and a hint open stays open. Only shown the first time is the
-        // window activated.
-        const bool shown = isVisible();
-        setWindowState(windowState() | Qt::WindowFullScreen);
-        show();
-        if (!shown)
-            activateWindow();
-        return;
-    }
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (isFullScreen())
-        showNormal();
-    adjustSize();
-    if (m_windowed) {
-        // The window's own area, not its frame: the frame it will have again is not known yet.
-        setGeometry(QRect(m_windowed->at, size()));
-        m_windowed.reset();
-    } else {
-        platform::centreOnScreen(this);
-    }
-    show();
-}
-
-void wColoringPages::setFullScreen(bool on)
-{
-    if (on == isFullScreenBook())
-        return;
-    if (on && isVisible() && !isFullScreen())
-        m_windowed = Windowed { geometry().topLeft(), platform::windowScale() };
-    m_placement = on ? Placement::FullScreen : Placement::FitScreen;
-    place();
-}
+void wColoringPages::setFullScreen(bool on) { m_placement.setFullScreen(on); }
 
 void wColoringPages::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    // Once the window manager has put its frame around the window, the frame's true size is
-    // known: the window takes the scale that fits with it, and is centred again, frame and all.
-    if (m_placement != Placement::FitScreen || m_framed || !windowHandle()
-        || windowHandle()->frameMargins() == QMargins())
-        return;
-    m_framed = true;
-    place();
+    m_placement.moved();
 }
 
 void wColoringPages::createControls()
@@ -419,7 +323,7 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
         return;
     m_fills.record(p, x, y);
     if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
-        m_areasFound = false;
+        m_cursor->pictureChanged(false);
         m_canvas->update();
     }
 }
@@ -430,7 +334,7 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
         g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
     else
         g.drawImage(0, 0, p);
-    drawSelectedArea(g);
+    m_cursor->draw(g);
 }
 
 void wColoringPages::setSelectedColor(QRgb rgb)
@@ -528,8 +432,8 @@ void wColoringPages::turnPage(PageButton button, int oldPage)
     mRandomInstrument();
     playPageTurnSound(kTurns[int(button)], oldPage, iPageNumber);
     announce(pagetexts::pictureName(languageOf(sLanguage), iPageNumber));
-    if (m_keyboard && focusWidget() == m_canvas && !areas().isEmpty())
-        selectArea(0);
+    if (isKeyboardPlay() && focusWidget() == m_canvas && !areas().isEmpty())
+        m_cursor->select(0);
 }
 
 void wColoringPages::stCaption_MouseUp(int, int)
@@ -553,10 +457,7 @@ bool wColoringPages::mLoadPicture()
     }
     m_canvas->setBackdrop(&p);
     m_fills.clear();
-    m_areasFound = false;
-    m_area = -1;
-    m_edge.clear();
-    m_edgeTimer.stop();
+    m_cursor->pictureChanged(true);
     return true;
 }
 
@@ -689,210 +590,64 @@ std::vector<QWidget *> wColoringPages::focusOrder() const
     return order;
 }
 
-const pageareas::Areas &wColoringPages::areas()
-{
-    if (!m_areasFound) {
-        m_areas = pageareas::Areas::find(p);
-        m_areasFound = true;
-    }
-    return m_areas;
-}
+const pageareas::Areas &wColoringPages::areas() { return m_cursor->areas(); }
+
+int wColoringPages::selectedArea() const { return m_cursor->selected(); }
+
+bool wColoringPages::isKeyboardPlay() const { return m_cycle->isActive(); }
+
+platform::FocusRing *wColoringPages::focusRing() const { return m_cycle->ring(); }
+
+void wColoringPages::setScanning(const scansettings::Settings &settings) { m_scan->set(settings); }
+
+const scansettings::Settings &wColoringPages::scanning() const { return m_scan->settings(); }
 
 bool wColoringPages::focusNextPrevChild(bool next)
 {
-    moveFocus(next);
+    // While scanning the scan moves the focus, and only the scan.
+    if (m_cycle->isEnabled())
+        m_cycle->move(next);
     return true;
 }
 
-bool wColoringPages::eventFilter(QObject *watched, QEvent *event)
+void wColoringPages::createKeyboardPlay()
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (keyboardKey(static_cast<QKeyEvent *>(event)))
-            return true;
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        if (watched != this) {
-            const auto *focus = static_cast<QFocusEvent *>(event);
-            // A window over this one, or the menus, take the focus for a while: what was
-            // chosen stays.
-            if (focus->reason() != Qt::ActiveWindowFocusReason
-                && focus->reason() != Qt::PopupFocusReason
-                && focus->reason() != Qt::MenuBarFocusReason)
-                focusChanged(static_cast<QWidget *>(watched), event->type() == QEvent::FocusIn);
-        }
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool wColoringPages::keyboardKey(QKeyEvent *event)
-{
-    // Shortcuts (Ctrl+H, Alt for the menus) stay the menus'.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const auto order = focusOrder();
-    QWidget *focused = focusWidget();
-    const auto at = std::find(order.begin(), order.end(), focused);
-    const int key = event->key();
-    switch (key) {
-    case Qt::Key_Tab:
-        moveFocus(!(event->modifiers() & Qt::ShiftModifier));
-        return true;
-    case Qt::Key_Backtab:
-        moveFocus(false);
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
-        if (!m_keyboard || at == order.end()) {
-            moveFocus(forward);
-        } else if (focused == m_canvas) {
-            using Direction = pageareas::Areas::Direction;
-            static constexpr std::pair<int, Direction> kDirections[]
-                = { { Qt::Key_Left, Direction::Left }, { Qt::Key_Right, Direction::Right },
-                      { Qt::Key_Up, Direction::Up }, { Qt::Key_Down, Direction::Down } };
-            for (const auto &[k, direction] : kDirections)
-                if (k == key)
-                    if (const int to = areas().nearest(m_area, direction); to >= 0)
-                        selectArea(to);
-        } else if (const auto swatch = at - order.begin();
-                   swatch < palette::kSwatchCount && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            // The column of swatches ends at its top and bottom swatches.
-            const auto to = std::clamp<std::ptrdiff_t>(
-                swatch + (forward ? 1 : -1), 0, palette::kSwatchCount - 1);
-            focusControl(order[std::size_t(to)], forward);
-        } else {
-            moveFocus(forward);
-        }
-        return true;
-    }
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_keyboard || at == order.end())
-            return false;
-        // A key held down presses once, as a held mouse button clicks once.
-        if (!event->isAutoRepeat())
-            pressFocused();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void wColoringPages::moveFocus(bool forward)
-{
-    const auto order = focusOrder();
-    if (!m_keyboard) {
-        m_keyboard = true;
-        // Focusable from now on only for the keyboard: a click still moves no focus.
-        for (QWidget *control : order)
-            control->setFocusPolicy(Qt::TabFocus);
-    }
-    QWidget *focused = focusWidget();
-    const auto at = std::find(order.begin(), order.end(), focused);
-    if (at == order.end()) {
-        focusControl(forward ? order.front() : order.back(), forward);
-        return;
-    }
-    // Tab steps through the picture's areas before it leaves the picture, so that two switches,
-    // Tab and Space, reach every one.
-    if (focused == m_canvas && m_area >= 0) {
-        const int next = m_area + (forward ? 1 : -1);
-        if (next >= 0 && next < areas().count()) {
-            selectArea(next);
-            return;
-        }
-    }
-    const auto n = std::ptrdiff_t(order.size());
-    const auto index = ((at - order.begin()) + (forward ? 1 : -1) + n) % n;
-    focusControl(order[std::size_t(index)], forward);
-}
-
-void wColoringPages::focusControl(QWidget *control, bool forward)
-{
-    if (control == m_canvas) {
-        if (areas().isEmpty()) {
-            // Nothing on this page can be filled: the picture is passed over.
-            const auto order = focusOrder();
-            const auto at = std::find(order.begin(), order.end(), control) - order.begin();
-            const auto n = std::ptrdiff_t(order.size());
-            focusControl(order[std::size_t((at + (forward ? 1 : -1) + n) % n)], forward);
-            return;
-        }
-        // Chosen before the focus arrives, so that the picture is heard with its area at once.
-        selectArea(forward ? 0 : m_areas.count() - 1);
-    }
-    control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
-void wColoringPages::focusChanged(QWidget *control, bool in)
-{
-    if (in) {
-        m_ring->follow(control);
-        if (control == m_canvas && m_area >= 0)
-            m_edgeTimer.start();
-        return;
-    }
-    if (m_ring->followed() == control)
-        m_ring->follow(nullptr);
-    platform::clearAnnouncement(control);
-    if (control == m_canvas) {
-        m_edgeTimer.stop();
-        m_area = -1;
-        m_edge.clear();
-        m_canvas->update();
-    }
-}
-
-void wColoringPages::pressFocused()
-{
-    QWidget *focused = focusWidget();
-    if (focused == m_canvas)
-        fillSelectedArea();
-    else if (auto *button = qobject_cast<QAbstractButton *>(focused))
-        button->click();
-    else
-        platform::clickMiddle(focused);
-}
-
-void wColoringPages::selectArea(int index)
-{
-    const QRect before = selectedAreaOnScreen();
-    m_area = index;
-    m_edge = pageareas::edge(m_areas, index, kEdgeThickness);
-    const pageareas::Area &area = m_areas.area(index);
-    const QString name = pagetexts::areaName(
-        languageOf(sLanguage), index + 1, m_areas.count(), area.colour, area.bounds, area.pixels);
-    // Coming into the picture, the area is heard with the picture itself.
-    if (focusWidget() == m_canvas)
-        platform::announce(m_canvas, name);
-    else
-        platform::describe(m_canvas, name);
-    m_canvas->update(before);
-    m_canvas->update(selectedAreaOnScreen());
-    if (focusWidget() == m_canvas)
-        m_edgeTimer.start();
+    m_cursor = new AreaCursor(m_canvas, &p);
+    m_cycle = new platform::FocusCycle(this, m_content);
+    m_cycle->setStops(focusOrder());
+    m_cycle->setColumn(m_rectangles.front(), m_rectangles[palette::kSwatchCount - 1]);
+    m_cursor->joinKeyboardPlay(m_cycle, [this] { fillSelectedArea(); });
+    m_scan = new ColoringScan(
+        { .window = this,
+            .swatches = { m_rectangles.begin(), m_rectangles.begin() + palette::kSwatchCount },
+            .darker = m_darker,
+            .lighter = m_lighter,
+            .canvas = m_canvas,
+            .pageButtons = { m_previous, m_next, m_random },
+            .caption = m_caption,
+            .chooseColour = [this](int swatch) { Rectangle_MouseUp(swatch); },
+            .typeKey = [this](const QString &key) { Event_KeyDown(key); },
+            .readCaption = [this] { stCaption_MouseUp(0, 0); },
+            .fillAt =
+                [this](QPoint at) {
+                    Canvas1_MouseDown(at.x(), at.y());
+                    Canvas1_MouseUp(at.x(), at.y());
+                } },
+        m_cycle, m_cursor);
 }
 
 void wColoringPages::fillSelectedArea()
 {
-    if (m_area < 0)
+    if (selectedArea() < 0)
         return;
     // As a click at the area's own point: the same fill, and the same note for its height.
-    const QPoint at = m_areas.area(m_area).at;
+    const QPoint at = areas().area(selectedArea()).at;
     Canvas1_MouseDown(at.x(), at.y());
     Canvas1_MouseUp(at.x(), at.y());
     // A fill only recolours an area, but one that joined two of one colour is found again whole.
     const int index = areas().indexAt(at);
     if (index >= 0)
-        selectArea(index);
+        m_cursor->select(index);
 }
 
 void wColoringPages::undoFill()
@@ -902,56 +657,19 @@ void wColoringPages::undoFill()
         return;
     // The areas are found again: the undo may part what the fill joined. No note: the note
     // follows clicks, and an undo is none.
-    m_areasFound = false;
+    m_cursor->pictureChanged(false);
     m_canvas->update();
     const int area = areas().indexAt(undone->at);
     // The keyboard's outline goes to the area given back; a speck too small to be offered
-    // leaves it, unless the areas found again no longer reach it.
-    if (m_area >= 0 && area >= 0) {
-        selectArea(area);
-    } else if (m_area >= m_areas.count()) {
-        m_area = -1;
-        m_edge.clear();
-    }
+    // leaves it where it lay.
+    if (selectedArea() >= 0 && area >= 0)
+        m_cursor->select(area);
     if (area >= 0)
         announce(pagetexts::undoneName(languageOf(sLanguage), area + 1, undone->colour));
 }
 
 void wColoringPages::announce(const QString &text)
 {
-    if (!m_keyboard)
-        return;
-    const auto order = focusOrder();
-    QWidget *focused = focusWidget();
-    if (std::find(order.begin(), order.end(), focused) != order.end())
+    if (QWidget *focused = m_cycle->current(); focused && (isKeyboardPlay() || m_scan->isOn()))
         platform::announce(focused, text);
-}
-
-QRect wColoringPages::selectedAreaOnScreen() const
-{
-    if (m_area < 0)
-        return {};
-    const QRectF bounds = m_areas.area(m_area).bounds;
-    const qreal across = qreal(m_canvas->width()) / pages::kWidth;
-    const qreal down = qreal(m_canvas->height()) / pages::kHeight;
-    return QRectF(
-        bounds.x() * across, bounds.y() * down, bounds.width() * across, bounds.height() * down)
-        .toAlignedRect()
-        .adjusted(-1, -1, 1, 1);
-}
-
-void wColoringPages::drawSelectedArea(QPainter &g) const
-{
-    if (m_area < 0 || m_edge.empty() || focusWidget() != m_canvas)
-        return;
-    const QRect bounds = m_areas.area(m_area).bounds;
-    QImage edge(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    edge.fill(Qt::transparent);
-    // Black and white dashes across the edge, so that it shows on any colour, moving so that
-    // it catches the eye.
-    for (const QPoint &at : m_edge) {
-        const bool black = ((at.x() + at.y() + m_edgePhase) / kEdgeDash) % 2 == 0;
-        edge.setPixel(at - bounds.topLeft(), black ? 0xff000000 : 0xffffffff);
-    }
-    g.drawImage(bounds.topLeft(), edge);
 }

@@ -5,6 +5,8 @@
 #include "book/fillhistory.h"
 #include "book/pageareas.h"
 #include "book/pagechecks.h"
+#include "coloring/bookplacement.h"
+#include "platform/system/scansettings.h"
 #include "platform/ui/controls.h"
 #include "state/languages.h"
 
@@ -19,6 +21,13 @@
 
 class QMenuBar;
 
+class AreaCursor;
+class ColoringScan;
+
+namespace platform {
+class FocusCycle;
+}
+
 namespace pages {
 class PageLibrary;
 }
@@ -27,10 +36,7 @@ class wColoringPages : public QMainWindow
 {
     Q_OBJECT
 public:
-    // How the window takes the screen: at its design's size; at the largest scale up to its
-    // design's size that fits the screen's work area with the window manager's frame; or
-    // covering the whole screen, the book as large as it fits.
-    enum class Placement { AsDesigned, FitScreen, FullScreen };
+    using Placement = BookPlacementKind;
 
     // Builds the window with its controls and runs its opening; `menuBar` becomes its own.
     explicit wColoringPages(QMenuBar *menuBar = nullptr, pages::PageLibrary *library = nullptr,
@@ -66,19 +72,24 @@ public:
 
     // Keyboard play. Until Tab or an arrow key is first pressed nothing has the focus, as a
     // mouse user expects of this window; from then on the controls take it in focusOrder().
-    bool isKeyboardPlay() const { return m_keyboard; }
+    bool isKeyboardPlay() const;
     std::vector<QWidget *> focusOrder() const;
     // The picture's areas as a keyboard user meets them, found when the picture first takes
     // the focus on a page; the one chosen, or -1.
     const pageareas::Areas &areas();
-    int selectedArea() const { return m_area; }
-    platform::FocusRing *focusRing() const { return m_ring; }
+    int selectedArea() const;
+    platform::FocusRing *focusRing() const;
+    // Switch scanning: on (step or auto) or off, with its timing and highlight. Off until asked
+    // for; keyboard play is as it always was meanwhile.
+    void setScanning(const scansettings::Settings &settings);
+    const scansettings::Settings &scanning() const;
+    ColoringScan *scan() const { return m_scan; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
-    bool isFullScreenBook() const { return m_placement == Placement::FullScreen; }
+    bool isFullScreenBook() const { return m_placement.kind() == Placement::FullScreen; }
     // The window's size at scale 1, its menu bar included.
-    QSize designSize() const { return m_designSize; }
+    QSize designSize() const { return m_placement.designSize(); }
 
     // Handlers.
     bool Canvas1_MouseDown(int x, int y);
@@ -129,7 +140,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -145,41 +155,19 @@ private:
     void describeSelectedColor();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
-    // Keyboard play: a key that moves or presses, whichever control it reached.
-    bool keyboardKey(QKeyEvent *event);
-    void moveFocus(bool forward);
-    void focusControl(QWidget *control, bool forward);
-    void pressFocused();
-    void selectArea(int index);
+    // Keyboard play: the focus cycle's stops, and the picture's areas inside it.
+    void createKeyboardPlay();
     // Ctrl+Z: the last fill taken back.
     void undoFill();
     void fillSelectedArea();
-    void focusChanged(QWidget *control, bool in);
     // Tells a screen reader the result of what the focused control did.
     void announce(const QString &text);
-    // The dashed edge of the chosen area, drawn over the picture and never into it.
-    void drawSelectedArea(QPainter &g) const;
-    QRect selectedAreaOnScreen() const;
 
-    // The scale the placement asks for on the window's screen.
-    qreal placementScale() const;
-    // Shows the window at the placement's scale: full screen, or centred in the work area.
-    void place();
     // Puts the caption where its whole text shows, at the window's scale (see captionfit::fit).
     void fitPageLabel();
     void fitCaption();
 
-    Placement m_placement = Placement::AsDesigned;
-    bool m_framed = false; // the window manager's frame has been measured
-    // Where the window lay, and at which scale, before it went full screen. Leaving full screen
-    // puts it back there: while full screen it has no frame to centre or fit with.
-    struct Windowed
-    {
-        QPoint at;
-        qreal scale;
-    };
-    std::optional<Windowed> m_windowed;
-    QSize m_designSize;
+    BookPlacement m_placement;
 
     QWidget *m_content = nullptr;
     platform::Canvas *m_canvas = nullptr;
@@ -194,15 +182,10 @@ private:
     platform::Label *m_lighter = nullptr;
     platform::BevelButton *m_random = nullptr;
 
-    platform::FocusRing *m_ring = nullptr;
-    bool m_keyboard = false;
-    pageareas::Areas m_areas;
-    bool m_areasFound = false; // m_areas is the present picture's
+    platform::FocusCycle *m_cycle = nullptr;
+    AreaCursor *m_cursor = nullptr;
+    ColoringScan *m_scan = nullptr;
     fillhistory::History m_fills; // of the page shown
-    int m_area = -1;
-    std::vector<QPoint> m_edge; // of the chosen area
-    QTimer m_edgeTimer; // moves the edge's dashes
-    int m_edgePhase = 0;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

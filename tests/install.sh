@@ -58,4 +58,8 @@ found=$(PATH=$root/bin:$PATH command -v "${command%% *}") || fail "Exec=$command
 # The menu's "Full screen" action starts the same command in full screen.
 action=$(exec_line "Desktop Action fullscreen")
 [[ $action == "$command --fullscreen" ]] || fail "the full-screen action runs Exec=$action"
+# And its "Switch scanning" action, with switch scanning on.
+action=$(exec_line "Desktop Action scan")
+[[ $action == "$command --scan" ]] || fail "the switch-scanning action runs Exec=$action"
+grep -qx "Name=Switch scanning" "$desktop" || fail "no action named Switch scanning"
 "$tests/smoke.sh" "$bundle" "$tools" "$found"

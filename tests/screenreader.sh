@@ -11,7 +11,9 @@
 # which Orca reads with its last area, Shift+Tab to the area before and Space fills it with that
 # colour on the screen; Tab on through the areas to Next, whose Space turns the page; Ctrl+H
 # opens Help, which Orca reads, and Escape closes it. Each result is spoken as it is, without the
-# word "notification" that Orca puts before a notification outside a status bar.
+# word "notification" that Orca puts before a notification outside a status bar. Then, started
+# again with step scanning, as two switches play it: Orca reads each stop the scan comes to, the
+# picture's groups and areas among them. Last, in Spanish and French, a colour and a page turn.
 set -euo pipefail
 source "$(dirname "$0")/support/e2e.sh"
 source "$(dirname "$0")/support/orca.sh"
@@ -149,7 +151,48 @@ results() {
 in_spanish() { results 1 Rojo "Página siguiente" "Página 2: "; }
 in_french() { results 2 Rouge "Page suivante" "Page 2 : "; }
 
-on_display "$E2E_TOOLS/with-atspi" walk
+# Step scanning, as a child with two switches plays: Orca reads each stop as the scan comes to it,
+# by its name in the interface language: the first level's Colours, a row, Red; once Red is
+# chosen the scan is on the picture, whose groups and areas Orca reads by where they lie, and the
+# way back out of a group.
+scan_walk() {
+    local started
+    started=$(now_ms)
+    # Orca may be done with a stop sooner than the scan takes a second press: none is ignored.
+    printf 'ignore-repeat-seconds=0\n' >"$XDG_CONFIG_HOME/vux-coloring-book-scanning.conf"
+    mark_speech "the start with step scanning"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_app --scan=step
+    expect_speech "^VUX Coloring Book frame"
+    press Tab
+    expect_speech "^Colours\b"
+    press space
+    expect_speech "^Row 1\b"
+    press space
+    expect_speech "^Red push button"
+    # Red chosen, the scan is on the picture's first stop: a group named by where it lies, or an
+    # area.
+    press space
+    expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, "
+    # Into the group, and on to its way back out, through its stops.
+    press space
+    expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, "
+    local stops=0
+    until heard "^Back\b"; do
+        ((++stops <= 6)) || fail "no way back out after six stops of a group"
+        press Tab
+        expect_speech "^(Top|Middle|Bottom|Left|Right|All around)[a-z ]* panel|^Area [0-9]+ of 22, |^Back\b"
+    done
+    running || fail "the program ended by itself"
+    terminate
+    echo "scanned in $(($(now_ms) - started)) ms"
+}
+
+both() {
+    walk
+    scan_walk
+}
+
+on_display "$E2E_TOOLS/with-atspi" both
 ((RESULTS_SPOKEN)) || exit 0
 on_display "$E2E_TOOLS/with-atspi" in_spanish
 on_display "$E2E_TOOLS/with-atspi" in_french

@@ -309,6 +309,58 @@ private Q_SLOTS:
         QCOMPARE(w->Canvas1()->grab().toImage().pixel(edge) & 0xffffff, 0xffffffu);
     }
 
+    // A click puts the ring and the area's edge away, the focus staying where it is, until the
+    // next key: a mouse user is not shown where the keyboard was.
+    void aClickPutsTheRingAwayUntilTheNextKey()
+    {
+        const auto w = open();
+        QVERIFY(w);
+        QVERIFY(tabTo(w.get(), w->Canvas1()));
+        key(w.get(), Qt::Key_Tab); // box A
+        const QPoint edge(150, 104);
+        const auto shown = [&] { return w->Canvas1()->grab().toImage().pixel(edge) & 0xffffff; };
+        QVERIFY(w->focusRing()->isVisible());
+        QTest::mouseClick(w->Rectangle(3), Qt::LeftButton);
+        QVERIFY(!w->focusRing()->isVisible());
+        QCOMPARE(shown(), 0xffffffu);
+        QCOMPARE(QApplication::focusWidget(), w->Canvas1());
+        key(w.get(), Qt::Key_Right); // box B
+        QVERIFY(w->focusRing()->isVisible());
+        QCOMPARE(w->selectedArea(), w->areas().indexAt(fixtures::kInsideB));
+        QTest::mouseClick(w->bbNext(), Qt::LeftButton);
+        QVERIFY(!w->focusRing()->isVisible());
+        key(w.get(), Qt::Key_L);
+        QVERIFY(w->focusRing()->isVisible());
+    }
+
+    // A fill by the mouse that joins two areas while the picture has the keyboard's focus: the
+    // areas are found again, and the next key goes on from the area chosen, not from its old
+    // number.
+    void aMouseFillThatJoinsAreas()
+    {
+        // Box A in two halves, white and red, with no outline between them.
+        QImage page = fixtures::page();
+        for (int y = 104; y < 296; ++y)
+            for (int x = 200; x < 296; ++x)
+                page.setPixel(x, y, 0xffff0000);
+        QVERIFY(fixtures::writePage(1, page));
+        const auto w = open();
+        QVERIFY(w);
+        QCOMPARE(w->areas().count(), 4);
+        QVERIFY(tabTo(w.get(), w->Canvas1()));
+        for (int i = 0; i < 3; ++i)
+            key(w.get(), Qt::Key_Tab);
+        QCOMPARE(w->selectedArea(), w->areas().indexAt(fixtures::kInsideB));
+        QTest::mouseClick(w->Rectangle(1), Qt::LeftButton); // red
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(150, 200)); // the white half
+        QCOMPARE(w->areas().count(), 3);
+        QCOMPARE(w->selectedArea(), w->areas().indexAt(fixtures::kInsideB));
+        key(w.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(w->selectedArea(), w->areas().indexAt(fixtures::kInsideA));
+        key(w.get(), Qt::Key_Right);
+        QCOMPARE(w->selectedArea(), w->areas().indexAt(fixtures::kInsideB));
+    }
+
     // The ring lies around the control, three pixels deep, black and white, and leaves the
     // control's own pixels alone.
     void theFocusRing()

@@ -18,10 +18,10 @@ const QString kInterface = QStringLiteral("org.freedesktop.Application");
 const QString kBusy = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 const QString kBusyMessage = QStringLiteral("busy: not open yet, or closing");
 
-std::function<void(const QString &)> g_handler;
-
 constexpr int kBusyPatienceMs = 2000;
 constexpr int kBusyRetryMs = 100;
+
+std::function<void(const Action &)> g_handler;
 
 // Where desktops look for an application's interface: its ID with the dots as slashes.
 QString objectPath(QString appId)
@@ -51,14 +51,18 @@ public Q_SLOTS:
     {
         request({}, message);
     }
-    void ActivateAction(
-        const QString &name, const QVariantList &, const QVariantMap &, const QDBusMessage &message)
+    // A desktop that activates an action itself gives no options.
+    void ActivateAction(const QString &name, const QVariantList &parameters, const QVariantMap &,
+        const QDBusMessage &message)
     {
-        request(name, message);
+        QStringList options;
+        for (const QVariant &parameter : parameters)
+            options << parameter.toString();
+        request({ name, options }, message);
     }
 
 private:
-    void request(const QString &action, const QDBusMessage &message)
+    void request(const Action &action, const QDBusMessage &message)
     {
         // Without a handler the request would be lost with no sign: the start that asked is told,
         // and tells its user.
@@ -92,12 +96,12 @@ bool claim(QDBusConnection &bus, const QString &appId)
 
 enum class HandOver { Taken, NoOwner, NoAnswer, Busy };
 
-HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &action)
+HandOver ask(QDBusConnection &bus, const QString &appId, const Action *action)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(appId, objectPath(appId), kInterface,
-        action.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("ActivateAction"));
-    if (!action.isEmpty())
-        call << action << QVariant::fromValue(QVariantList());
+        action ? QStringLiteral("ActivateAction") : QStringLiteral("Activate"));
+    if (action)
+        call << action->name << QVariant(action->options).toList();
     call << QVariantMap();
     // Only the running program may answer: nothing is started for the call.
     call.setAutoStartService(false);
@@ -113,9 +117,22 @@ HandOver handOver(QDBusConnection &bus, const QString &appId, const QString &act
         : HandOver::NoAnswer;
 }
 
+// The first call decides whether the running program took the start; the program that answered
+// it is there for the rest.
+HandOver handOver(QDBusConnection &bus, const QString &appId, const QList<Action> &actions)
+{
+    if (actions.isEmpty())
+        return ask(bus, appId, nullptr);
+    const HandOver first = ask(bus, appId, &actions.first());
+    if (first == HandOver::Taken)
+        for (qsizetype i = 1; i < actions.size(); ++i)
+            ask(bus, appId, &actions[i]);
+    return first;
+}
+
 } // namespace
 
-Start claimApplicationName(const QString &appId, const QString &action)
+Start claimApplicationName(const QString &appId, const QList<Action> &actions)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -127,7 +144,7 @@ Start claimApplicationName(const QString &appId, const QString &action)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (claim(bus, appId))
             return Start::First;
-        switch (handOver(bus, appId, action)) {
+        switch (handOver(bus, appId, actions)) {
         case HandOver::Taken:
             return Start::HandedOver;
         case HandOver::Busy:
@@ -149,7 +166,7 @@ Start claimApplicationName(const QString &appId, const QString &action)
     return Start::Alone;
 }
 
-void setActivationHandler(std::function<void(const QString &)> handler)
+void setActivationHandler(std::function<void(const Action &)> handler)
 {
     g_handler = std::move(handler);
 }

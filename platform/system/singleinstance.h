@@ -3,7 +3,9 @@
 // later start hands its request to that one instead of opening a second window.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,14 +18,22 @@ enum class Start {
     Busy, // the running program is still opening, held up by a message it shows: this start ends
 };
 
-// Claims `appId` on the session bus, or hands `action` to the program holding it: an empty action
-// asks it to come to the front, any other names one of its actions (as a desktop entry's).
-Start claimApplicationName(const QString &appId, const QString &action);
+// A request of a later start to the running program: one of its actions (a desktop entry's), by
+// name, with the options the start was given for it.
+struct Action
+{
+    QString name;
+    QStringList options;
+};
 
-// What the running program does when a later start or the desktop asks: `action` is empty to come
-// to the front, or names an action. Requests come on the event loop. One that comes while no
-// handler is set (a message box waits during the opening, or the program is closing) is refused
-// as busy: the start that asked, told so for a moment, then says why it ends.
-void setActivationHandler(std::function<void(const QString &action)> handler);
+// Claims `appId` on the session bus, or hands `actions` to the program holding it, in order: none
+// asks it to come to the front.
+Start claimApplicationName(const QString &appId, const QList<Action> &actions);
+
+// What the running program does when a later start or the desktop asks: an action with no name
+// to come to the front, or one of its actions. Requests come on the event loop. One that comes
+// while no handler is set (a message box waits during the opening, or the program is closing) is
+// refused as busy: the start that asked, told so for a moment, then says why it ends.
+void setActivationHandler(std::function<void(const Action &action)> handler);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ui/accessibility.h"
 
+#include "platform/ui/accessibleparts.h"
+
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QDialog>
@@ -102,7 +104,42 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         if (isDecoration(widget()))
             s.invisible = true;
+        // Only the part the keyboard is on is focused, not the control around it.
+        if (focusedAccessiblePart(widget()))
+            s.focused = false;
         return s;
+    }
+
+    // The parts the control holds (accessibleparts.h) come after its child widgets.
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + accessiblePartCount(widget());
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        return index < widgets ? QAccessibleWidget::child(index)
+                               : accessiblePart(widget(), index - widgets);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int part = indexOfAccessiblePart(widget(), child);
+        return part < 0 ? QAccessibleWidget::indexOfChild(child)
+                        : QAccessibleWidget::childCount() + part;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *found = QAccessibleWidget::childAt(x, y);
+        return found ? found : accessiblePartAt(widget(), x, y);
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        QAccessibleInterface *part = focusedAccessiblePart(widget());
+        return part ? part : QAccessibleWidget::focusChild();
     }
 
     // Nothing to find by pointing: a screen reader's mouse review passes a decoration by.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QtMath>
 
 namespace platform {
@@ -229,18 +230,66 @@ FocusRing::FocusRing(QWidget *parent)
     hide();
 }
 
-int FocusRing::thickness() const { return std::max(3, scaled(3, scaleOf(parentWidget()))); }
+FocusRing *FocusRing::of(QWidget *control)
+{
+    QWidget *parent = control->parentWidget();
+    if (auto *ring = parent->findChild<FocusRing *>(QString(), Qt::FindDirectChildrenOnly))
+        return ring;
+    return new FocusRing(parent);
+}
+
+QWidget *FocusRing::followed() const
+{
+    return m_members.size() == 1 ? m_members.front().data() : nullptr;
+}
+
+int FocusRing::thickness() const
+{
+    const int width = int(std::lround(m_look.width));
+    return std::max(width, scaled(width, scaleOf(parentWidget())));
+}
 
 void FocusRing::follow(QWidget *control)
 {
-    if (m_control == control)
-        return;
-    if (m_control)
-        m_control->removeEventFilter(this);
-    m_control = control;
     if (control)
-        control->installEventFilter(this);
-    setVisible(control != nullptr);
+        surround({ control });
+    else
+        surround({});
+}
+
+void FocusRing::surround(std::vector<QWidget *> members)
+{
+    if (members.size() == m_members.size()
+        && std::equal(members.begin(), members.end(), m_members.begin()))
+        return;
+    for (const QPointer<QWidget> &member : m_members)
+        if (member)
+            member->removeEventFilter(this);
+    m_members.assign(members.begin(), members.end());
+    for (QWidget *member : members)
+        member->installEventFilter(this);
+    refresh();
+}
+
+void FocusRing::setLook(const Look &look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    update();
+}
+
+void FocusRing::setResting(bool resting)
+{
+    if (resting == m_resting)
+        return;
+    m_resting = resting;
+    refresh();
+}
+
+void FocusRing::refresh()
+{
+    setVisible(!m_members.empty() && !m_resting);
     raise();
     update();
 }
@@ -250,34 +299,70 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == parentWidget() && type == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    else if (watched == m_control.data()
-        && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide))
+    else if (watched != parentWidget()
+        && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide
+            || type == QEvent::Show))
         update();
     return QFocusFrame::eventFilter(watched, event);
 }
 
+QRect FocusRing::around() const
+{
+    QRect around;
+    for (const QPointer<QWidget> &member : m_members) {
+        if (!member || !member->isVisible())
+            continue;
+        QRect own = member->rect();
+        // Only the words of a text: a label is often far wider than what it says.
+        if (const auto *label = qobject_cast<const QLabel *>(member.data())) {
+            own &= label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(),
+                int(label->alignment()), label->isEnabled(), label->text());
+            const int gap = std::max(1, scaled(1, scaleOf(member)));
+            own.adjust(-gap, -gap, gap, gap);
+        }
+        around |= own.translated(member->mapTo(parentWidget(), QPoint(0, 0)));
+    }
+    return around;
+}
+
 void FocusRing::paintEvent(QPaintEvent *)
 {
-    if (!m_control || !m_control->isVisible())
+    const QRect inner = around();
+    if (inner.isEmpty())
         return;
     QPainter painter(this);
     const int width = thickness();
-    // Black, white, black, each a third of the ring: on white the black shows, on black the
-    // white, and on any colour between, both.
     const qreal half = width / 2.0;
-    const QRectF around = QRectF(m_control->geometry()).adjusted(-half, -half, half, half);
-    const auto *shape = qobject_cast<const Shape *>(m_control.data());
+    const QRectF middle = QRectF(inner).adjusted(-half, -half, half, half);
+    const QWidget *only = followed();
+    const auto *shape = qobject_cast<const Shape *>(only);
     const bool oval = shape && shape->kind() == Shape::Oval;
     if (oval)
         painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto &[colour, penWidth] :
-        { std::pair { QColor(Qt::black), qreal(width) }, { QColor(Qt::white), width / 3.0 } }) {
-        painter.setPen(QPen(colour, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const auto draw = [&](const QPen &pen) {
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         if (oval)
-            painter.drawEllipse(around);
+            painter.drawEllipse(middle);
         else
-            painter.drawRect(around);
+            painter.drawRect(middle);
+    };
+    const auto pen = [](QColor colour, qreal penWidth) {
+        return QPen(colour, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    };
+    if (!m_look.colour.isValid()) {
+        // Black, white, black, each a third of the ring: on white the black shows, on black the
+        // white, and on any colour between, both.
+        draw(pen(Qt::black, width));
+        draw(pen(Qt::white, width / 3.0));
+        return;
+    }
+    draw(pen(m_look.dashed ? QColor(Qt::white) : m_look.colour, width));
+    if (m_look.dashed) {
+        QPen dashes = pen(m_look.colour, width);
+        dashes.setStyle(Qt::DashLine);
+        dashes.setCapStyle(Qt::FlatCap);
+        draw(dashes);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -97,27 +98,55 @@ public:
     explicit BevelButton(QWidget *parent = nullptr);
 };
 
-// The ring around whichever control has the keyboard focus: thick, black and white together so
-// that it shows on every colour, and outside the control so that it covers none of what the
-// control shows. It lies over all of `parent`, above its other children, and lets the mouse
-// through. A focus frame is what assistive technology already leaves out of a window's tree.
+// The ring around whichever control has the keyboard focus, in every window: thick, black and
+// white together so that it shows on every colour, and outside the control so that it covers none
+// of what the control shows; a text is ringed where its words are, a little apart from them. It
+// lies over all of `parent`, above its other children, and lets the mouse through. A focus frame
+// is what assistive technology already leaves out of a window's tree. A scan rings a group of
+// controls at once, in a look of its own.
 class FocusRing : public QFocusFrame
 {
     Q_OBJECT
 public:
     explicit FocusRing(QWidget *parent);
-    // The control the ring goes round, a child of the ring's parent; nullptr for none.
+    // The ring of `control`'s parent, made on first use: one ring a parent, whoever asks.
+    static FocusRing *of(QWidget *control);
+    // The control the ring goes round, a descendant of the ring's parent; nullptr for none.
     void follow(QWidget *control);
-    QWidget *followed() const { return m_control; }
-    // The ring's width at the present scale: 3 pixels at the design's size.
+    // Around all of `members` at once: the ring of a group.
+    void surround(std::vector<QWidget *> members);
+    QWidget *followed() const;
+    const std::vector<QPointer<QWidget>> &members() const { return m_members; }
+
+    // How the ring is drawn: the keyboard's black and white, or one colour, bold, and dashed
+    // with white for a scan's way out of a group. Widths are at the design's size.
+    struct Look
+    {
+        QColor colour; // invalid: black and white
+        qreal width = 3;
+        bool dashed = false;
+        bool operator==(const Look &) const = default;
+    };
+    void setLook(const Look &look);
+    const Look &look() const { return m_look; }
+    // The ring's width at the present scale: 3 pixels at the design's size for the keyboard's.
     int thickness() const;
+    // A mouse user's click puts the ring away until the next key: the focus stays where it is.
+    void setResting(bool resting);
+    bool isResting() const { return m_resting; }
+    // Where the ring's inner edge lies, in the ring's parent.
+    QRect around() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> m_control;
+    void refresh();
+
+    std::vector<QPointer<QWidget>> m_members;
+    Look m_look;
+    bool m_resting = false;
 };
 
 // The colours a window's design gives, whatever the desktop's theme: black text on `background`,

@@ -1,27 +1,23 @@
 #include "platform/ui/keyboard.h"
 
 #include "platform/ui/accessibility.h"
-#include "platform/ui/scaling.h"
+#include "platform/ui/controls.h"
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
-#include <QStyle>
 #include <QWidget>
 
 namespace platform {
 
 namespace {
 
-// Qt's own controls show their focus by the same rule: once the keyboard has moved it in this
-// window. A mouse user, whose clicks and window changes move the focus too, sees no ring.
-bool focusShown(const QWidget *control)
+// The window's ring is round the control: its focus can be seen.
+bool focusShown(QWidget *control)
 {
     return control->hasFocus() && control->isVisible()
-        && control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        && FocusRing::of(control)->followed() == control;
 }
 
 class KeyPress : public QObject
@@ -47,7 +43,7 @@ protected:
             // presses it.
             if (!focusShown(control)) {
                 control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-                control->parentWidget()->update();
+                FocusRing::of(control)->follow(control);
                 return true;
             }
             // A key held down presses once, as a button held down clicks once.
@@ -61,74 +57,38 @@ protected:
     }
 };
 
-// Draws the ring on the control's parent, where there is room around the control, so that the
-// ring never covers what the control shows.
-class FocusRing : public QObject
+// Hands the window's one ring to the control while it has a focus that came from the keyboard.
+class RingedOnFocus : public QObject
 {
 public:
-    explicit FocusRing(QWidget *control)
+    explicit RingedOnFocus(QWidget *control)
         : QObject(control)
         , m_control(control)
-        , m_parent(control->parentWidget())
+        , m_ring(FocusRing::of(control))
     {
         control->installEventFilter(this);
-        m_parent->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_control
-            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-            m_parent->update(ring());
-        else if (watched == m_parent && event->type() == QEvent::Paint && shown())
-            paint();
+        if (event->type() == QEvent::FocusIn) {
+            // Qt's own controls show their focus by the same rule: once the keyboard has moved it
+            // in this window. A mouse user, whose clicks and window changes move the focus too,
+            // sees no ring.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || m_control->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+                m_ring->follow(m_control);
+        } else if (event->type() == QEvent::FocusOut && m_ring && m_ring->followed() == m_control) {
+            m_ring->follow(nullptr);
+        }
         return false;
     }
 
 private:
-    bool shown() const { return focusShown(m_control); }
-
-    int width(int designWidth) const
-    {
-        return std::max(1, scaled(designWidth, scaleOf(m_control)));
-    }
-
-    // The outer edge of the ring, in the parent.
-    QRect ring() const
-    {
-        QRect around = m_control->rect();
-        if (const auto *label = qobject_cast<const QLabel *>(m_control.data()))
-            around &= label->style()->itemTextRect(label->fontMetrics(), label->contentsRect(),
-                int(label->alignment()), label->isEnabled(), label->text());
-        const int outset = width(kGap) + width(kWhite) + width(kBlack);
-        return around.translated(m_control->pos()).adjusted(-outset, -outset, outset, outset);
-    }
-
-    void paint()
-    {
-        QPainter painter(m_parent);
-        const QRect outer = ring();
-        const QRect white
-            = outer.adjusted(width(kBlack), width(kBlack), -width(kBlack), -width(kBlack));
-        frame(painter, outer, width(kBlack), Qt::black);
-        frame(painter, white, width(kWhite), Qt::white);
-    }
-
-    static void frame(QPainter &painter, const QRect &outer, int thickness, QColor colour)
-    {
-        const QRect inner = outer.adjusted(thickness, thickness, -thickness, -thickness);
-        for (const QRect &part : QRegion(outer).subtracted(QRegion(inner)))
-            painter.fillRect(part, colour);
-    }
-
-    // In design pixels, from the outside in.
-    static constexpr int kBlack = 2;
-    static constexpr int kWhite = 1;
-    static constexpr int kGap = 1;
-
-    QPointer<QWidget> m_control;
-    QPointer<QWidget> m_parent;
+    QWidget *m_control;
+    QPointer<FocusRing> m_ring;
 };
 
 } // namespace
@@ -149,6 +109,6 @@ void pressWithKeys(QWidget *control)
     control->installEventFilter(new KeyPress(control));
 }
 
-void showFocusRing(QWidget *control) { new FocusRing(control); }
+void showFocusRing(QWidget *control) { new RingedOnFocus(control); }
 
 } // namespace platform

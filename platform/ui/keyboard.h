@@ -18,9 +18,8 @@ void closeOnEscape(QWidget *window, std::function<void()> close = {});
 // focus came with the window), the key shows the ring instead. A click still gives it no focus.
 void pressWithKeys(QWidget *control);
 
-// While `control` has a focus that came from the keyboard, its parent draws a ring just outside it:
-// black and white, seen on any background. A text is ringed where its words are, not across its
-// whole label. The parent must not paint over its children's surroundings itself.
+// While `control` has a focus that came from the keyboard, the ring every window shows its focus
+// with (FocusRing, over the control's parent) goes round it.
 void showFocusRing(QWidget *control);
 
 } // namespace platform

@@ -122,11 +122,14 @@ private Q_SLOTS:
             QTest::keyClick(w.window.get(), Qt::Key_Tab);
         }
         QVERIFY(w.link->hasFocus());
-        // From the outside in: 2 black, 1 white, 1 gap.
+        // The ring every window has, a pixel apart from the words: from the outside in black,
+        // white, black, then the gap.
         QTRY_COMPARE(w.besideText(4), 0x000000u);
-        QCOMPARE(w.besideText(3), 0x000000u);
-        QCOMPARE(w.besideText(2), 0xffffffu);
+        QCOMPARE(w.besideText(3), 0xffffffu);
+        QCOMPARE(w.besideText(2), 0x000000u);
+        QCOMPARE(w.besideText(1), 0xffffffu);
         QCOMPARE(w.besideText(5), 0xffffffu);
+        QCOMPARE(platform::FocusRing::of(w.link)->followed(), w.link);
         // Only the words are ringed: the label's far end is left bare.
         const int right = w.link->geometry().right();
         QCOMPARE(w.shown().pixel(right, w.link->y() - 3) & 0xffffffu, 0xffffffu);
