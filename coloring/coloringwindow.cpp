@@ -11,6 +11,7 @@
 #include "coloring/captionfit.h"
 #include "coloring/coloringlayout.h"
 #include "coloring/pageprint.h"
+#include "coloring/smoothpicture.h"
 #include "info/aboutwindow.h"
 #include "info/hintwindows.h"
 #include "menus/menubar.h"
@@ -113,7 +114,9 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     });
     addAction(fullScreen);
 
+    m_smooth = new SmoothPicture(this);
     createControls();
+    connect(m_smooth, &SmoothPicture::ready, m_canvas, qOverload<>(&QWidget::update));
     m_ring = new platform::FocusRing(m_content);
     installEventFilter(this);
     for (QWidget *control : focusOrder())
@@ -409,9 +412,20 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
 
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
-    if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
+    QRect filled;
+    if (floodfill::floodFill(p, x, y, cSelectedColor, &filled) > 0) {
         m_areasFound = false;
-        m_canvas->update();
+        // Only what the fill changed is drawn again: at a large scale the whole canvas takes
+        // several times as long.
+        const QRect shown = m_smooth->changed(p, filled);
+        if (shown.isEmpty()) {
+            m_canvas->update();
+        } else {
+            const qreal ratio = m_canvas->devicePixelRatioF();
+            m_canvas->update(QRectF(
+                shown.x() / ratio, shown.y() / ratio, shown.width() / ratio, shown.height() / ratio)
+                                 .toAlignedRect());
+        }
     }
 }
 
@@ -419,9 +433,15 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
 {
     if (p.isNull())
         g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
-    else
+    else if (!m_smooth->draw(g, p, canvasDevicePixels()))
         g.drawImage(0, 0, p);
     drawSelectedArea(g);
+}
+
+QSize wColoringPages::canvasDevicePixels() const
+{
+    const qreal ratio = m_canvas->devicePixelRatioF();
+    return QSize(qRound(m_canvas->width() * ratio), qRound(m_canvas->height() * ratio));
 }
 
 void wColoringPages::setSelectedColor(QRgb rgb)
@@ -543,6 +563,7 @@ bool wColoringPages::mLoadPicture()
         return false;
     }
     m_canvas->setBackdrop(&p);
+    m_smooth->setPage(p, canvasDevicePixels());
     m_areasFound = false;
     m_area = -1;
     m_edge.clear();

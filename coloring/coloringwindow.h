@@ -17,6 +17,7 @@
 #include <vector>
 
 class QMenuBar;
+class SmoothPicture;
 
 namespace pages {
 class PageLibrary;
@@ -72,6 +73,9 @@ public:
     const pageareas::Areas &areas();
     int selectedArea() const { return m_area; }
     platform::FocusRing *focusRing() const { return m_ring; }
+
+    // The picture as drawn above its own size, with smooth outlines; it follows `p`.
+    SmoothPicture *smoothPicture() const { return m_smooth; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
@@ -198,6 +202,10 @@ private:
     std::vector<QPoint> m_edge; // of the chosen area
     QTimer m_edgeTimer; // moves the edge's dashes
     int m_edgePhase = 0;
+
+    SmoothPicture *m_smooth = nullptr;
+    // The canvas's size in device pixels, which the smooth picture is drawn at.
+    QSize canvasDevicePixels() const;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

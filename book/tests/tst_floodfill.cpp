@@ -65,17 +65,41 @@ qsizetype referenceFill(QImage &image, int x, int y, QRgb colour)
     return filled;
 }
 
-// Fills a copy of `image` from `start` both ways; an empty string when they agree.
+// The smallest rectangle around every pixel that differs.
+QRect differing(const QImage &a, const QImage &b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Fills a copy of `image` from `start` both ways; an empty string when they agree, on the
+// pixels and on the rectangle the fast one reports changed.
 QString compareFills(const QImage &image, QPoint start, QRgb colour)
 {
     QImage fast = image.copy();
     QImage plain = image.copy();
-    const qsizetype fastCount = floodfill::floodFill(fast, start.x(), start.y(), colour);
+    QRect changed(-1, -1, 5, 5);
+    const qsizetype fastCount = floodfill::floodFill(fast, start.x(), start.y(), colour, &changed);
     const qsizetype plainCount = referenceFill(plain, start.x(), start.y(), colour);
     if (fastCount != plainCount)
         return QStringLiteral("%1 pixels filled, %2 expected").arg(fastCount).arg(plainCount);
-    if (fast == plain)
+    if (fast == plain) {
+        if (const QRect box = differing(image, plain); changed != box)
+            return QStringLiteral("changed (%1, %2, %3x%4), but the fill lies in (%5, %6, %7x%8)")
+                .arg(changed.x())
+                .arg(changed.y())
+                .arg(changed.width())
+                .arg(changed.height())
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height());
         return {};
+    }
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (fast.pixel(x, y) != plain.pixel(x, y))
