@@ -5,7 +5,7 @@
 #            tests under ThreadSanitizer, with their figures
 # make fuzz  each fuzz target for FUZZ_SECONDS (300) seconds, with its executions, coverage, findings
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/ (the
-#            window, in French, on a 1024x600 screen and in full screen at 1920x1080)
+#            window, in French, on a 1024x600 screen and in full screen at 1920x1080 and 3840x2160)
 # make guide-screenshots  the user guide's pictures
 # make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
 # make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
@@ -64,6 +64,7 @@ screenshot: build
 	@VUX_SHOT_PREFS='1 0 2' VUX_SHOT_CLICKS="$(SHOT_CLICKS_FRENCH)" tools/screenshot "$(APP)" docs/screenshot-french.png
 	@VUX_SHOT_SCREEN=1024x600 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screen-1024x600.png
 	@VUX_SHOT_SCREEN=1920x1080 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS=F11 tools/screenshot "$(APP)" docs/fullscreen-1920x1080.png
+	@VUX_SHOT_SCREEN=3840x2160 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS=F11 tools/screenshot "$(APP)" docs/fullscreen-3840x2160.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet

@@ -83,19 +83,19 @@ std::pair<std::size_t, std::size_t> Mask::key() const
     return { qHashBits(bytes, length, size), qHashBits(bytes, length, ~size) };
 }
 
-QPainterPath Outlines::path() const
+void Outlines::addCurves(QPainterPath &path, std::size_t from, std::size_t to) const
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    std::size_t point = 0, segment = 0;
+    std::size_t segment = from ? m_curveEnds[from - 1] : 0;
+    // Each curve's start, then three points a segment.
+    std::size_t point = 2 * (from + 3 * segment);
     auto next = [&] {
         const QPointF at(unfixed(m_points[point]), unfixed(m_points[point + 1]));
         point += 2;
         return at;
     };
-    for (const uint32_t end : m_curveEnds) {
+    for (std::size_t curve = from; curve < to; ++curve) {
         path.moveTo(next());
-        for (; segment < end; ++segment) {
+        for (; segment < m_curveEnds[curve]; ++segment) {
             const QPointF a = next(), b = next(), c = next();
             if (m_corners[segment]) {
                 path.lineTo(b);
@@ -106,13 +106,34 @@ QPainterPath Outlines::path() const
         }
         path.closeSubpath();
     }
+}
+
+QPainterPath Outlines::path() const
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    addCurves(path, 0, m_curveEnds.size());
     return path;
+}
+
+std::vector<QPainterPath> Outlines::shapes() const
+{
+    std::vector<QPainterPath> shapes;
+    shapes.reserve(m_shapeEnds.size());
+    std::size_t from = 0;
+    for (const uint32_t end : m_shapeEnds) {
+        QPainterPath &shape = shapes.emplace_back();
+        shape.setFillRule(Qt::WindingFill);
+        addCurves(shape, from, end);
+        from = end;
+    }
+    return shapes;
 }
 
 std::size_t Outlines::bytes() const
 {
-    return sizeof(Outlines) + m_curveEnds.capacity() * sizeof(uint32_t) + m_corners.capacity()
-        + m_points.capacity() * sizeof(int16_t);
+    return sizeof(Outlines) + (m_curveEnds.capacity() + m_shapeEnds.capacity()) * sizeof(uint32_t)
+        + m_corners.capacity() + m_points.capacity() * sizeof(int16_t);
 }
 
 Outlines trace(const Mask &mask)
@@ -130,29 +151,48 @@ Outlines trace(const Mask &mask)
     if (!state)
         return outlines;
     if (state->status == POTRACE_STATUS_OK) {
-        // Scanline 0 is the picture's top row: the curves come out in the picture's coordinates.
-        for (const potrace_path_t *path = state->plist; path; path = path->next) {
+        auto add = [&outlines](const potrace_path_t *path) {
             const potrace_curve_t &curve = path->curve;
             if (curve.n <= 0)
-                continue;
+                return;
             const potrace_dpoint_t start = curve.c[curve.n - 1][2];
             outlines.m_points.push_back(fixed(start.x));
             outlines.m_points.push_back(fixed(start.y));
             for (int i = 0; i < curve.n; ++i) {
-                outlines.m_corners.push_back(curve.tag[i] == POTRACE_CORNER);
+                const bool corner = curve.tag[i] == POTRACE_CORNER;
+                outlines.m_corners.push_back(corner);
                 for (int k = 0; k < 3; ++k) {
                     // A corner has no first control point: its place is kept for one layout.
-                    const potrace_dpoint_t at
-                        = curve.tag[i] == POTRACE_CORNER && k == 0 ? curve.c[i][1] : curve.c[i][k];
+                    const potrace_dpoint_t at = corner && k == 0 ? curve.c[i][1] : curve.c[i][k];
                     outlines.m_points.push_back(fixed(at.x));
                     outlines.m_points.push_back(fixed(at.y));
                 }
             }
             outlines.m_curveEnds.push_back(uint32_t(outlines.m_corners.size()));
+        };
+        // Scanline 0 is the picture's top row: the curves come out in the picture's coordinates.
+        // The tracer gives a tree: outlines, the holes in each, the outlines inside each hole.
+        // A shape is an outline with its holes; the outlines inside its holes are shapes of
+        // their own, taken from a stack since a damaged page may nest them deep.
+        std::vector<const potrace_path_t *> outers;
+        for (const potrace_path_t *path = state->plist; path; path = path->sibling)
+            outers.push_back(path);
+        std::reverse(outers.begin(), outers.end());
+        while (!outers.empty()) {
+            const potrace_path_t *outer = outers.back();
+            outers.pop_back();
+            add(outer);
+            for (const potrace_path_t *hole = outer->childlist; hole; hole = hole->sibling) {
+                add(hole);
+                for (const potrace_path_t *inner = hole->childlist; inner; inner = inner->sibling)
+                    outers.push_back(inner);
+            }
+            outlines.m_shapeEnds.push_back(uint32_t(outlines.m_curveEnds.size()));
         }
     }
     potrace_state_free(state);
     outlines.m_curveEnds.shrink_to_fit();
+    outlines.m_shapeEnds.shrink_to_fit();
     outlines.m_corners.shrink_to_fit();
     outlines.m_points.shrink_to_fit();
     return outlines;
@@ -192,18 +232,23 @@ UnderLines UnderLines::find(const Mask &mask)
     under.m_from.assign(std::size_t(w) * std::size_t(h), -1);
     // Breadth first from every pixel that is not black: each black pixel takes the source of the
     // neighbour it was reached from, so that a line's colours meet in its middle.
-    std::vector<int32_t> front, next;
+    std::vector<uint8_t> black(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (!mask.black(x, y)) {
-                const int32_t i = y * w + x;
-                under.m_from[std::size_t(i)] = i;
-                const bool besideBlack = (x > 0 && mask.black(x - 1, y))
-                    || (x + 1 < w && mask.black(x + 1, y)) || (y > 0 && mask.black(x, y - 1))
-                    || (y + 1 < h && mask.black(x, y + 1));
-                if (besideBlack)
-                    front.push_back(i);
-            }
+            black[std::size_t(y * w + x)] = mask.black(x, y);
+    std::vector<int32_t> front, next;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int32_t i = y * w + x;
+            if (black[std::size_t(i)])
+                continue;
+            under.m_from[std::size_t(i)] = i;
+            const bool besideBlack = (x > 0 && black[std::size_t(i - 1)])
+                || (x + 1 < w && black[std::size_t(i + 1)]) || (y > 0 && black[std::size_t(i - w)])
+                || (y + 1 < h && black[std::size_t(i + w)]);
+            if (besideBlack)
+                front.push_back(i);
+        }
     int distance = 0;
     while (!front.empty()) {
         next.clear();
@@ -239,14 +284,20 @@ void UnderLines::carry(const QImage &picture, QImage &layer, const QRect &rect) 
         return;
     const auto *from = reinterpret_cast<const QRgb *>(picture.constBits());
     const qsizetype fromStride = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
+    // A 32-bit picture's rows follow one another without a gap: a source is an index into it.
+    const bool packed = fromStride == m_width;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
         const int32_t *sources = m_from.data() + std::size_t(y) * std::size_t(m_width);
         for (int x = r.left(); x <= r.right(); ++x) {
             const int32_t source = sources[x];
-            line[x] = source < 0
-                ? 0xff000000u
-                : from[qsizetype(source / m_width) * fromStride + source % m_width] | 0xff000000u;
+            if (source < 0)
+                line[x] = 0xff000000u;
+            else if (packed)
+                line[x] = from[source] | 0xff000000u;
+            else
+                line[x] = from[qsizetype(source / m_width) * fromStride + source % m_width]
+                    | 0xff000000u;
         }
     }
 }

@@ -48,12 +48,18 @@ class Outlines
 public:
     // Filled with the winding rule, the curves cover the black.
     QPainterPath path() const;
+    // The same as shapes apart, each an outline with the holes in it: a rasteriser fills many
+    // small shapes much faster than one that spans the page.
+    std::vector<QPainterPath> shapes() const;
     std::size_t bytes() const;
     bool isEmpty() const { return m_curveEnds.empty(); }
 
 private:
     friend Outlines trace(const Mask &mask);
+    void addCurves(QPainterPath &path, std::size_t from, std::size_t to) const;
+
     std::vector<uint32_t> m_curveEnds; // one past each curve's last segment
+    std::vector<uint32_t> m_shapeEnds; // one past each shape's last curve
     std::vector<uint8_t> m_corners; // per segment: a corner (two lines) or a Bézier curve
     std::vector<int16_t> m_points; // each curve's start, then three points a segment
 };

@@ -563,7 +563,7 @@ bool wColoringPages::mLoadPicture()
         return false;
     }
     m_canvas->setBackdrop(&p);
-    m_smooth->setPage(p, canvasDevicePixels());
+    m_smooth->setPage(p);
     m_areasFound = false;
     m_area = -1;
     m_edge.clear();

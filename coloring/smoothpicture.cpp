@@ -4,6 +4,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +81,7 @@ bool SmoothPicture::smoothAt(QSize device)
     return device.width() > pages::kWidth && device.height() > pages::kHeight;
 }
 
-void SmoothPicture::setPage(const QImage &picture, QSize device)
+void SmoothPicture::setPage(const QImage &picture)
 {
     ++m_generation;
     m_mask = std::make_shared<const Mask>(Mask::of(picture));
@@ -90,11 +91,9 @@ void SmoothPicture::setPage(const QImage &picture, QSize device)
     m_coverage = QImage();
     m_shownFrom = 0;
     m_wanted = QSize();
-    if (smoothAt(device))
-        request(device);
 }
 
-void SmoothPicture::request(QSize device)
+void SmoothPicture::prepare(QSize device)
 {
     m_wanted = device;
     if (m_busy || !m_mask)
@@ -109,20 +108,27 @@ void SmoothPicture::request(QSize device)
         prepared->under
             = under ? under : std::make_shared<const UnderLines>(UnderLines::find(*mask));
 
-        QImage coverage(device, QImage::Format_Alpha8);
-        coverage.fill(0);
+        // Drawn in 32 bits, which the rasteriser fills twice as fast as 8-bit alpha, and kept as
+        // the alpha alone.
+        QImage drawn(device, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
         {
-            QPainter painter(&coverage);
+            QPainter painter(&drawn);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.scale(
                 qreal(device.width()) / mask->width(), qreal(device.height()) / mask->height());
-            painter.fillPath(prepared->outlines->path(), Qt::black);
+            for (const QPainterPath &shape : prepared->outlines->shapes())
+                painter.fillPath(shape, Qt::black);
         }
+        QImage coverage(device, QImage::Format_Alpha8);
         // Most of the page has no line: only the runs that have are darkened.
         prepared->rowRuns.reserve(std::size_t(device.height()) + 1);
         for (int y = 0; y < device.height(); ++y) {
             prepared->rowRuns.push_back(int(prepared->runs.size()));
-            const uchar *line = coverage.constScanLine(y);
+            const auto *drawnLine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            uchar *line = coverage.scanLine(y);
+            for (int x = 0; x < device.width(); ++x)
+                line[x] = uchar(qAlpha(drawnLine[x]));
             for (int x = 0; x < device.width();) {
                 if (!line[x]) {
                     ++x;
@@ -166,7 +172,7 @@ void SmoothPicture::accept(const std::shared_ptr<Prepared> &prepared)
     }
     // The page or the size changed while the job ran.
     if (m_wanted.isValid())
-        request(m_wanted);
+        prepare(m_wanted);
 }
 
 bool SmoothPicture::draw(QPainter &g, const QImage &picture, QSize device)
@@ -174,8 +180,13 @@ bool SmoothPicture::draw(QPainter &g, const QImage &picture, QSize device)
     if (!smoothAt(device) || !m_mask || picture.size() != QSize(m_mask->width(), m_mask->height()))
         return false;
     if (device != m_device) {
-        if (device != m_wanted)
-            request(device);
+        if (device != m_wanted) {
+            m_wanted = device;
+            QTimer::singleShot(0, this, [this, device] {
+                if (m_wanted == device)
+                    prepare(device);
+            });
+        }
         return false;
     }
     // Also a picture changed without a word, as tests change it.

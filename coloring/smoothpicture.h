@@ -27,10 +27,12 @@ public:
     // at its own size it is drawn pixel for pixel, and smaller as the canvas draws it.
     static bool smoothAt(QSize device);
 
-    // A new page in `picture`, shown `device` pixels large. What a smooth drawing needs is made
-    // away from the event loop, so that neither the page turn nor a click waits for it; `ready`
-    // follows. Until then draw() declines.
-    void setPage(const QImage &picture, QSize device);
+    // A new page in `picture`. Until what a smooth drawing needs is made, draw() declines.
+    void setPage(const QImage &picture);
+    // Makes what drawing the page `device` pixels large needs, away from the event loop, so that
+    // neither a page turn nor a click waits for it; `ready` follows. draw() asks for it once the
+    // paint that declined is over, so that it does not hold up the new page's first paint.
+    void prepare(QSize device);
     // The pixels of `rect` of `picture` changed (a fill): redraws what shows them. Returns the
     // device pixels redrawn, or an empty rectangle when nothing smooth is shown yet.
     QRect changed(const QImage &picture, const QRect &rect);
@@ -47,7 +49,6 @@ Q_SIGNALS:
 
 private:
     struct Prepared;
-    void request(QSize device);
     void accept(const std::shared_ptr<Prepared> &prepared);
     void rebuild(const QImage &picture);
     void redraw(const QRect &device);

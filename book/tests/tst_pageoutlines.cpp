@@ -9,8 +9,8 @@ using namespace pageoutlines;
 
 namespace {
 
-// A disc, a ring and a slanted bar in black on white, none of them symmetric top to bottom, so
-// that curves turned upside down or shifted would show.
+// A disc, a ring with a dot in its hole and a slanted bar in black on white, none of them
+// symmetric top to bottom, so that curves turned upside down or shifted would show.
 QImage drawing()
 {
     QImage image(200, 150, QImage::Format_RGB32);
@@ -23,6 +23,9 @@ QImage drawing()
     painter.setPen(QPen(Qt::black, 5));
     painter.drawEllipse(QPointF(140, 95), 40, 30);
     painter.drawLine(QPointF(20, 140), QPointF(90, 90));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(150, 90), 6, 6);
     return image;
 }
 
@@ -47,16 +50,20 @@ class TestPageOutlines : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // Filled, the curves cover the black and leave the white: every pixel more than a pixel away
-    // from the other colour keeps its own, at the picture's size and at four times it.
+    // from the other colour keeps its own, at the picture's size and at four times it, drawn as
+    // one path (as printed) or as shapes apart (as the screen draws them).
     void curvesCoverTheBlack_data()
     {
         QTest::addColumn<qreal>("scale");
-        QTest::newRow("1") << 1.0;
-        QTest::newRow("4") << 4.0;
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("1") << 1.0 << false;
+        QTest::newRow("4") << 4.0 << false;
+        QTest::newRow("4, shapes apart") << 4.0 << true;
     }
     void curvesCoverTheBlack()
     {
         QFETCH(qreal, scale);
+        QFETCH(bool, apart);
         const QImage page = drawing();
         const Outlines outlines = trace(Mask::of(page));
         QVERIFY(!outlines.isEmpty());
@@ -65,7 +72,13 @@ private Q_SLOTS:
         QPainter painter(&drawn);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(scale, scale);
-        painter.fillPath(outlines.path(), Qt::black);
+        if (apart) {
+            QCOMPARE(outlines.shapes().size(), std::size_t(4));
+            for (const QPainterPath &shape : outlines.shapes())
+                painter.fillPath(shape, Qt::black);
+        } else {
+            painter.fillPath(outlines.path(), Qt::black);
+        }
         painter.end();
         int wrong = 0;
         for (int y = 0; y < page.height(); ++y)
