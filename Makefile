@@ -5,8 +5,8 @@
 #            tests under ThreadSanitizer, with their figures
 # make fuzz  each fuzz target for FUZZ_SECONDS (300) seconds, with its executions, coverage, findings
 # make contact-sheet  all 100 pages on one picture;  make screenshot  the pictures in docs/ (the
-#            window, in French, on a 1024x600 screen, in full screen at 1920x1080, and switch
-#            scanning's ring around a group of the picture's areas)
+#            window, in French, on a 1024x600 screen, in full screen at 1920x1080 and 3840x2160,
+#            and switch scanning's ring around a group of the picture's areas)
 # make guide-screenshots  the user guide's pictures
 # make install  the optimised build into PREFIX (/usr/local), staged under DESTDIR when given
 # make deb  the Debian package, built in a folder of its own: build/deb/vux-coloring-book_*.deb
@@ -66,6 +66,7 @@ screenshot: build
 	@VUX_SHOT_SCREEN=1024x600 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" tools/screenshot "$(APP)" docs/screen-1024x600.png
 	@VUX_SHOT_SCREEN=1920x1080 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS=F11 tools/screenshot "$(APP)" docs/fullscreen-1920x1080.png
 	@VUX_SHOT_ARGS=--scan=step VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS="Tab Tab Tab space" tools/screenshot "$(APP)" docs/switch-scanning.png
+	@VUX_SHOT_SCREEN=3840x2160 VUX_SHOT_CLICKS="$(SHOT_CLICKS)" VUX_SHOT_KEYS=F11 tools/screenshot "$(APP)" docs/fullscreen-3840x2160.png
 
 contact-sheet: build
 	@cmake --build --preset release --target contact-sheet

@@ -3,7 +3,9 @@
 #include "book/floodfill.h"
 #include "book/pageareas.h"
 #include "book/pagelibrary.h"
+#include "book/pageoutlines.h"
 #include "coloring/coloringwindow.h"
+#include "coloring/smoothpicture.h"
 #include "platform/system/system.h"
 #include "state/mglobals.h"
 
@@ -199,6 +201,52 @@ int main(int argc, char **argv)
         std::printf(" page %d: %d areas\n", mostAreasNumber, mostAreas);
         bench::report("finding the areas of the page with the most", findNs / 1e6, "ms");
         bench::target("finding them / 5 ms", findNs / 5e6, 1.0);
+    }
+
+    // What a page shown above its own size needs, made once per page away from the event loop:
+    // its outlines traced, and where the colours under its lines come from.
+    std::printf("Smooth outlines\n");
+    std::vector<double> traces, unders;
+    std::size_t traced = 0;
+    for (int n = 1; n <= pages::kPageCount; ++n)
+        if (const pages::PageImage *image = pages::library().picture(n)) {
+            const QImage p = pages::newWorkingPicture(image);
+            traces.push_back(
+                bench::medianNs(5, [&] { (void)pageoutlines::trace(pageoutlines::Mask::of(p)); }));
+            const pageoutlines::Mask mask = pageoutlines::Mask::of(p);
+            unders.push_back(
+                bench::medianNs(5, [&] { (void)pageoutlines::UnderLines::find(mask); }));
+            traced += pageoutlines::outlinesOf(mask)->bytes();
+        }
+    if (!traces.empty()) {
+        std::sort(traces.begin(), traces.end());
+        std::sort(unders.begin(), unders.end());
+        bench::report("tracing a page's outlines, median", traces[traces.size() / 2] / 1e6, "ms");
+        bench::report("tracing a page's outlines, slowest", traces.back() / 1e6, "ms");
+        bench::report(
+            "the colours under a page's lines, median", unders[unders.size() / 2] / 1e6, "ms");
+        bench::report("the outlines of every page in memory", double(traced) / 1e6, "MB");
+        bench::target("outlines of every page / 4 MB", double(traced) / 4e6, 1.0);
+    }
+    // All of it, with the outlines drawn at the screen's size: from a page load until it is ready.
+    for (const QSize canvas : { QSize(1224, 918), QSize(2448, 1836) }) {
+        const QImage page1 = pages::newWorkingPicture(pages::library().picture(1));
+        std::vector<double> ready;
+        for (int i = 0; i < 9; ++i) {
+            SmoothPicture smooth;
+            ready.push_back(bench::medianNs(1, [&] {
+                smooth.setPage(page1);
+                smooth.prepare(canvas);
+                while (!smooth.isReadyFor(canvas))
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }));
+        }
+        std::sort(ready.begin(), ready.end());
+        const QString what = QStringLiteral("preparing page 1 (traced before) for %1x%2, median")
+                                 .arg(canvas.width())
+                                 .arg(canvas.height());
+        bench::report(qPrintable(what), ready[ready.size() / 2] / 1e6, "ms");
+        bench::target("preparing / 15 ms", ready[ready.size() / 2] / 15e6, 1.0);
     }
 
     if (largest.pixels)

@@ -115,8 +115,10 @@ struct Span
 
 } // namespace
 
-qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
+qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed)
 {
+    if (changed)
+        *changed = QRect();
     Q_ASSERT(picture.format() == QImage::Format_RGB32);
     const int width = picture.width(), height = picture.height();
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -133,6 +135,13 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
     std::vector<Span> spans;
     spans.reserve(256);
     qsizetype filled = 0;
+    int top = y, bottom = y, leftmost = x, rightmost = x;
+    auto enclose = [&](const Span &s) {
+        top = std::min(top, s.y);
+        bottom = std::max(bottom, s.y);
+        leftmost = std::min(leftmost, s.left);
+        rightmost = std::max(rightmost, s.right);
+    };
 
     // Fills every run of target pixels in row r that touches columns from..to, each to its full
     // length, and queues it.
@@ -163,6 +172,7 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
     while (!spans.empty()) {
         const Span s = spans.back();
         spans.pop_back();
+        enclose(s);
         if (s.dir == 0) {
             scanRow(s.y - 1, s.left, s.right, -1, s.left, s.right);
             scanRow(s.y + 1, s.left, s.right, +1, s.left, s.right);
@@ -173,6 +183,8 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour)
         scanRow(s.y - s.dir, s.left, s.parentLeft - 1, -s.dir, s.left, s.right);
         scanRow(s.y - s.dir, s.parentRight + 1, s.right, -s.dir, s.left, s.right);
     }
+    if (changed)
+        *changed = QRect(QPoint(leftmost, top), QPoint(rightmost, bottom));
     return filled;
 }
 

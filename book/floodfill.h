@@ -24,7 +24,8 @@ QRgb pixelColor(const QImage &picture, int x, int y);
 
 // Every pixel four-connected to (x, y) through pixels of exactly the start pixel's colour takes
 // `colour` (0xRRGGBB). Works span by span in place; never touches anything outside the picture.
-// Returns the number of pixels filled.
-qsizetype floodFill(QImage &picture, int x, int y, QRgb colour);
+// Returns the number of pixels filled; `changed`, when given, receives the rectangle they lie in
+// (empty when none), so that a view of the picture redraws only that.
+qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed = nullptr);
 
 } // namespace floodfill

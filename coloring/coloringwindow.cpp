@@ -13,6 +13,7 @@
 #include "coloring/coloringlayout.h"
 #include "coloring/coloringscan.h"
 #include "coloring/pageprint.h"
+#include "coloring/smoothpicture.h"
 #include "info/aboutwindow.h"
 #include "info/hintwindows.h"
 #include "menus/menubar.h"
@@ -100,8 +101,10 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
     connect(undo, &QAction::triggered, this, &wColoringPages::undoFill);
     addAction(undo);
 
+    m_smooth = new SmoothPicture(this);
     createControls();
     createKeyboardPlay();
+    connect(m_smooth, &SmoothPicture::ready, m_canvas, qOverload<>(&QWidget::update));
     g_window.hold(this);
     // The other windows open above the book.
     platform::setMainWindow(this);
@@ -322,9 +325,20 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
     m_fills.record(p, x, y);
-    if (floodfill::floodFill(p, x, y, cSelectedColor) > 0) {
+    QRect filled;
+    if (floodfill::floodFill(p, x, y, cSelectedColor, &filled) > 0) {
         m_cursor->pictureChanged(false);
-        m_canvas->update();
+        // Only what the fill changed is drawn again: at a large scale the whole canvas takes
+        // several times as long.
+        const QRect shown = m_smooth->changed(p, filled);
+        if (shown.isEmpty()) {
+            m_canvas->update();
+        } else {
+            const qreal ratio = m_canvas->devicePixelRatioF();
+            m_canvas->update(QRectF(
+                shown.x() / ratio, shown.y() / ratio, shown.width() / ratio, shown.height() / ratio)
+                                 .toAlignedRect());
+        }
     }
 }
 
@@ -332,9 +346,15 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
 {
     if (p.isNull())
         g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
-    else
+    else if (!m_smooth->draw(g, p, canvasDevicePixels()))
         g.drawImage(0, 0, p);
     m_cursor->draw(g);
+}
+
+QSize wColoringPages::canvasDevicePixels() const
+{
+    const qreal ratio = m_canvas->devicePixelRatioF();
+    return QSize(qRound(m_canvas->width() * ratio), qRound(m_canvas->height() * ratio));
 }
 
 void wColoringPages::setSelectedColor(QRgb rgb)
@@ -457,6 +477,7 @@ bool wColoringPages::mLoadPicture()
     }
     m_canvas->setBackdrop(&p);
     m_fills.clear();
+    m_smooth->setPage(p);
     m_cursor->pictureChanged(true);
     return true;
 }

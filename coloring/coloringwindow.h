@@ -20,6 +20,7 @@
 #include <vector>
 
 class QMenuBar;
+class SmoothPicture;
 
 class AreaCursor;
 class ColoringScan;
@@ -84,6 +85,9 @@ public:
     void setScanning(const scansettings::Settings &settings);
     const scansettings::Settings &scanning() const;
     ColoringScan *scan() const { return m_scan; }
+
+    // The picture as drawn above its own size, with smooth outlines; it follows `p`.
+    SmoothPicture *smoothPicture() const { return m_smooth; }
 
     // Full screen on or off (F11); off, the window fits the screen again.
     void setFullScreen(bool on);
@@ -186,6 +190,10 @@ private:
     AreaCursor *m_cursor = nullptr;
     ColoringScan *m_scan = nullptr;
     fillhistory::History m_fills; // of the page shown
+
+    SmoothPicture *m_smooth = nullptr;
+    // The canvas's size in device pixels, which the smooth picture is drawn at.
+    QSize canvasDevicePixels() const;
 
     pages::PageLibrary *m_library;
     const pagechecks::Table *m_checks;

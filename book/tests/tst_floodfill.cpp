@@ -31,8 +31,9 @@ QImage picture(const QStringList &rows)
     return image;
 }
 
-// The plain fill the fast one must agree with: one pixel at a time, from a queue.
-qsizetype referenceFill(QImage &image, int x, int y, QRgb colour)
+// The plain fill the fast one must agree with: one pixel at a time, from a queue. `box` receives
+// the smallest rectangle around the pixels filled.
+qsizetype referenceFill(QImage &image, int x, int y, QRgb colour, QRect *box = nullptr)
 {
     const int width = image.width(), height = image.height();
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -51,6 +52,8 @@ qsizetype referenceFill(QImage &image, int x, int y, QRgb colour)
             return;
         at(px, py) = fill;
         ++filled;
+        if (box)
+            *box |= QRect(px, py, 1, 1);
         queue.push({ px, py });
     };
     visit(x, y);
@@ -65,17 +68,31 @@ qsizetype referenceFill(QImage &image, int x, int y, QRgb colour)
     return filled;
 }
 
-// Fills a copy of `image` from `start` both ways; an empty string when they agree.
+// Fills a copy of `image` from `start` both ways; an empty string when they agree, on the
+// pixels and on the rectangle the fast one reports changed.
 QString compareFills(const QImage &image, QPoint start, QRgb colour)
 {
     QImage fast = image.copy();
     QImage plain = image.copy();
-    const qsizetype fastCount = floodfill::floodFill(fast, start.x(), start.y(), colour);
-    const qsizetype plainCount = referenceFill(plain, start.x(), start.y(), colour);
+    QRect changed(-1, -1, 5, 5);
+    const qsizetype fastCount = floodfill::floodFill(fast, start.x(), start.y(), colour, &changed);
+    QRect box;
+    const qsizetype plainCount = referenceFill(plain, start.x(), start.y(), colour, &box);
     if (fastCount != plainCount)
         return QStringLiteral("%1 pixels filled, %2 expected").arg(fastCount).arg(plainCount);
-    if (fast == plain)
+    if (fast == plain) {
+        if (changed != box)
+            return QStringLiteral("changed (%1, %2, %3x%4), but the fill lies in (%5, %6, %7x%8)")
+                .arg(changed.x())
+                .arg(changed.y())
+                .arg(changed.width())
+                .arg(changed.height())
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height());
         return {};
+    }
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (fast.pixel(x, y) != plain.pixel(x, y))

@@ -5,6 +5,7 @@
 #include "platform/system/system.h"
 #include "state/mglobals.h"
 #include "tests/support/coloringfixtures.h"
+#include "tests/support/linequality.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,14 +39,19 @@ QImage colouredPage()
     return page;
 }
 
-// The page at `dpi`, as a printer would see it.
-QImage render(const QString &pdf, int dpi)
+// The page at `dpi`, as a printer would see it; only `crop` of it (in pixels) when given.
+QImage render(const QString &pdf, int dpi, const QRect &crop = {})
 {
     const QString stem = pdf + QStringLiteral("-page");
+    QStringList arguments = { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+        QStringLiteral("-singlefile") };
+    if (!crop.isNull())
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W")
+                  << QString::number(crop.width()) << QStringLiteral("-H")
+                  << QString::number(crop.height());
     QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-            QStringLiteral("-singlefile"), pdf, stem });
+    pdftoppm.start(QStringLiteral("pdftoppm"), arguments << pdf << stem);
     if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
         return {};
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -77,6 +83,7 @@ class TestPrinting : public QObject
     QPointF m_printableTopLeft; // in points, from the printer the dialogs were shown for
     QString m_dialogWord; // a word of the dialogs, in the language they are shown in
     QString m_printDialogWord;
+    int m_dpi = 0; // the printer's resolution, when the test sets one
 
     QString pdf() const { return m_dir.filePath(QStringLiteral("page.pdf")); }
 
@@ -97,6 +104,8 @@ private Q_SLOTS:
                 m_printDialogWord = QCoreApplication::translate("QPrintDialog", "Print");
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf());
+                if (m_dpi)
+                    printer.setResolution(m_dpi);
                 m_printableTopLeft = printer.pageLayout().paintRectPoints().topLeft();
                 return m_confirmPrint;
             });
@@ -113,6 +122,7 @@ private Q_SLOTS:
         sLanguage = QStringLiteral("English");
         bSoundOn = false;
         bPrintOK = true;
+        m_dpi = 0;
         m_pageSetups = m_printDialogs = 0;
         m_confirmPageSetup = m_confirmPrint = true;
         m_layout = QPageLayout(
@@ -228,6 +238,29 @@ private Q_SLOTS:
                 if (!inked.contains(x, y))
                     QVERIFY2((sheet.pixel(x, y) & 0xffffffu) == 0xffffffu,
                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
+    // Printed at 600 dots per inch, the book's page 1 has smooth outlines: a thin grey edge
+    // where the picture blown up to the printer's resolution shows soft stair-steps.
+    void printedOutlinesAreSmooth()
+    {
+        m_dpi = 600;
+        const QImage page
+            = QImage(qEnvironmentVariable("VUX_BUNDLE") + "/Contents/Resources/Picture1.bmp")
+                  .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), QSize(800, 600));
+        printing::mPrintPage(page);
+        const qreal toPixels = m_dpi / 72.0;
+        const QRect printed
+            = QRectF((m_printableTopLeft + QPointF(35, 35)) * toPixels, QSizeF(480, 360) * toPixels)
+                  .toAlignedRect()
+                  .adjusted(4, 4, -4, -4);
+        // The whole sheet at 600 dots per inch is larger than Qt reads.
+        const QImage sheet = render(pdf(), m_dpi, printed);
+        QCOMPARE(sheet.size(), printed.size());
+        const linequality::Counts counts = linequality::blackAndGrey(sheet);
+        QVERIFY2(counts.greyPerBlack() >= 0.01 && counts.greyPerBlack() <= 0.2,
+            qPrintable(QString::number(counts.greyPerBlack())));
     }
 
     // The colouring window's Print command prints its page as coloured so far, and leaves it be.

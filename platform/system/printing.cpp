@@ -1,7 +1,6 @@
 #include "platform/system/printing.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QLibraryInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -69,7 +68,7 @@ void setPrintDialogs(PrintDialog pageSetup, PrintDialog print)
 
 void useDialogLanguage(const QString &locale) { g_dialogLocale = locale; }
 
-bool printPicture(const QImage &picture, const QRect &source, const QRect &target)
+bool printDrawing(const Drawing &draw, const QSize &source, const QRect &target)
 {
     QPrinter printer;
     {
@@ -89,7 +88,10 @@ bool printPicture(const QImage &picture, const QRect &source, const QRect &targe
     painter.setRenderHint(QPainter::LosslessImageRendering);
     const qreal toDevice = printer.resolution() / 72.0;
     painter.scale(toDevice, toDevice);
-    painter.drawImage(QRectF(target), picture, QRectF(source));
+    painter.translate(target.topLeft());
+    painter.scale(qreal(target.width()) / source.width(), qreal(target.height()) / source.height());
+    painter.setClipRect(QRect(QPoint(0, 0), source));
+    draw(painter);
     painter.end();
     return true;
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QImage;
+class QPainter;
 class QPrinter;
 
 namespace platform {
@@ -21,10 +21,14 @@ void setPrintDialogs(PrintDialog pageSetup, PrintDialog print);
 // Qt's own English. Only the dialogs: Qt's texts elsewhere stay English.
 void useDialogLanguage(const QString &locale);
 
+// Draws a drawing of `source` size, in its own coordinates, on the painter it is given.
+using Drawing = std::function<void(QPainter &painter)>;
+
 // Makes a printer with default settings, shows the page-setup dialog, then the print dialog,
-// and draws `source` of `picture` into `target` on one page. `target` is in points (1/72 inch)
-// from the top-left corner of the printable area, whatever the paper and the printer's
-// resolution. Returns false, having printed nothing, when either dialog was cancelled.
-bool printPicture(const QImage &picture, const QRect &source, const QRect &target);
+// and has `draw` draw `source` into `target` on one page, at the printer's own resolution.
+// `target` is in points (1/72 inch) from the top-left corner of the printable area, whatever the
+// paper and the printer's resolution. Returns false, having printed nothing, when either dialog
+// was cancelled.
+bool printDrawing(const Drawing &draw, const QSize &source, const QRect &target);
 
 } // namespace platform

@@ -1,0 +1,257 @@
+#include "coloring/smoothpicture.h"
+
+#include "book/pagelibrary.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+using pageoutlines::Mask;
+using pageoutlines::Outlines;
+using pageoutlines::UnderLines;
+
+// What a job away from the event loop makes for one page at one size.
+struct SmoothPicture::Prepared
+{
+    int generation = 0;
+    QSize device;
+    std::shared_ptr<const Outlines> outlines;
+    std::shared_ptr<const UnderLines> under;
+    QImage coverage;
+    std::vector<Run> runs;
+    std::vector<int> rowRuns;
+};
+
+namespace {
+
+// Which picture pixel each of `device` pixels shows: the one its centre falls in, as a click
+// there reads it, so that what is filled is what was drawn under the pointer.
+std::vector<int> pixelsShown(int device, int picture)
+{
+    std::vector<int> shown(static_cast<std::size_t>(device));
+    for (int at = 0; at < device; ++at)
+        shown[std::size_t(at)] = std::min(
+            picture - 1, int((int64_t(2 * at + 1) * picture) / (int64_t(2) * int64_t(device))));
+    return shown;
+}
+
+// The first device pixel that shows each picture pixel, and one more: the device's size.
+std::vector<int> firstShowing(const std::vector<int> &shown, int picture)
+{
+    std::vector<int> first(std::size_t(picture) + 1, int(shown.size()));
+    for (int at = int(shown.size()) - 1; at >= 0; --at)
+        first[std::size_t(shown[std::size_t(at)])] = at;
+    // A picture pixel no device pixel shows (below scale 1) starts where the next one does.
+    for (int p = picture - 1; p >= 0; --p)
+        first[std::size_t(p)] = std::min(first[std::size_t(p)], first[std::size_t(p) + 1]);
+    return first;
+}
+
+// Black over `colour` with `coverage` out of 255.
+inline QRgb darkened(QRgb colour, uint coverage)
+{
+    const uint keep = 255 - coverage;
+    auto scale = [keep](uint c) {
+        const uint t = c * keep + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    return qRgb(int(scale(uint(qRed(colour)))), int(scale(uint(qGreen(colour)))),
+        int(scale(uint(qBlue(colour)))));
+}
+
+} // namespace
+
+SmoothPicture::SmoothPicture(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SmoothPicture::~SmoothPicture()
+{
+    // The job posts its result to this object: it must have ended first.
+    if (m_job.valid())
+        m_job.wait();
+}
+
+bool SmoothPicture::smoothAt(QSize device)
+{
+    return device.width() > pages::kWidth && device.height() > pages::kHeight;
+}
+
+void SmoothPicture::setPage(const QImage &picture)
+{
+    ++m_generation;
+    m_mask = std::make_shared<const Mask>(Mask::of(picture));
+    m_outlines.reset();
+    m_under.reset();
+    m_device = QSize();
+    m_coverage = QImage();
+    m_shownFrom = 0;
+    m_wanted = QSize();
+}
+
+void SmoothPicture::prepare(QSize device)
+{
+    m_wanted = device;
+    if (m_busy || !m_mask)
+        return;
+    m_busy = true;
+    auto job = [self = this, generation = m_generation, mask = m_mask, outlines = m_outlines,
+                   under = m_under, device] {
+        auto prepared = std::make_shared<Prepared>();
+        prepared->generation = generation;
+        prepared->device = device;
+        prepared->outlines = outlines ? outlines : pageoutlines::outlinesOf(*mask);
+        prepared->under
+            = under ? under : std::make_shared<const UnderLines>(UnderLines::find(*mask));
+
+        // Drawn in 32 bits, which the rasteriser fills twice as fast as 8-bit alpha, and kept as
+        // the alpha alone.
+        QImage drawn(device, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(
+                qreal(device.width()) / mask->width(), qreal(device.height()) / mask->height());
+            for (const QPainterPath &shape : prepared->outlines->shapes())
+                painter.fillPath(shape, Qt::black);
+        }
+        QImage coverage(device, QImage::Format_Alpha8);
+        // Most of the page has no line: only the runs that have are darkened.
+        prepared->rowRuns.reserve(std::size_t(device.height()) + 1);
+        for (int y = 0; y < device.height(); ++y) {
+            prepared->rowRuns.push_back(int(prepared->runs.size()));
+            const auto *drawnLine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+            uchar *line = coverage.scanLine(y);
+            for (int x = 0; x < device.width(); ++x)
+                line[x] = uchar(qAlpha(drawnLine[x]));
+            for (int x = 0; x < device.width();) {
+                if (!line[x]) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < device.width() && line[x])
+                    ++x;
+                prepared->runs.push_back({ from, x });
+            }
+        }
+        prepared->rowRuns.push_back(int(prepared->runs.size()));
+        prepared->coverage = std::move(coverage);
+        QMetaObject::invokeMethod(
+            self, [self, prepared] { self->accept(prepared); }, Qt::QueuedConnection);
+    };
+    m_job = std::async(std::launch::async, std::move(job));
+}
+
+void SmoothPicture::accept(const std::shared_ptr<Prepared> &prepared)
+{
+    m_busy = false;
+    m_job.get();
+    if (prepared->generation == m_generation) {
+        m_outlines = prepared->outlines;
+        m_under = prepared->under;
+        if (prepared->device == m_wanted) {
+            m_device = prepared->device;
+            m_coverage = std::move(prepared->coverage);
+            m_runs = std::move(prepared->runs);
+            m_rowRuns = std::move(prepared->rowRuns);
+            m_column = pixelsShown(m_device.width(), m_mask->width());
+            m_row = pixelsShown(m_device.height(), m_mask->height());
+            m_firstColumn = firstShowing(m_column, m_mask->width());
+            m_firstRow = firstShowing(m_row, m_mask->height());
+            m_shownFrom = 0;
+            m_wanted = QSize();
+            Q_EMIT ready();
+            return;
+        }
+    }
+    // The page or the size changed while the job ran.
+    if (m_wanted.isValid())
+        prepare(m_wanted);
+}
+
+bool SmoothPicture::draw(QPainter &g, const QImage &picture, QSize device)
+{
+    if (!smoothAt(device) || !m_mask || picture.size() != QSize(m_mask->width(), m_mask->height()))
+        return false;
+    if (device != m_device) {
+        if (device != m_wanted) {
+            m_wanted = device;
+            QTimer::singleShot(0, this, [this, device] {
+                if (m_wanted == device)
+                    prepare(device);
+            });
+        }
+        return false;
+    }
+    // Also a picture changed without a word, as tests change it.
+    if (m_shownFrom != picture.cacheKey())
+        rebuild(picture);
+    g.save();
+    g.resetTransform();
+    m_shown.setDevicePixelRatio(g.device() ? g.device()->devicePixelRatioF() : 1.0);
+    g.drawImage(QPointF(0, 0), m_shown);
+    g.restore();
+    return true;
+}
+
+QRect SmoothPicture::changed(const QImage &picture, const QRect &rect)
+{
+    if (m_shownFrom == 0 || rect.isEmpty())
+        return {};
+    const QRect reach = m_under->reachOf(rect);
+    m_under->carry(picture, m_layer, reach);
+    const QRect device(
+        QPoint(m_firstColumn[std::size_t(reach.left())], m_firstRow[std::size_t(reach.top())]),
+        QPoint(m_firstColumn[std::size_t(reach.right()) + 1] - 1,
+            m_firstRow[std::size_t(reach.bottom()) + 1] - 1));
+    redraw(device);
+    m_shownFrom = picture.cacheKey();
+    return device;
+}
+
+void SmoothPicture::rebuild(const QImage &picture)
+{
+    if (m_layer.size() != picture.size())
+        m_layer = QImage(picture.size(), QImage::Format_RGB32);
+    m_under->carry(picture, m_layer, m_layer.rect());
+    if (m_shown.size() != m_device)
+        m_shown = QImage(m_device, QImage::Format_RGB32);
+    redraw(m_shown.rect());
+    m_shownFrom = picture.cacheKey();
+}
+
+void SmoothPicture::redraw(const QRect &device)
+{
+    const QRect r = device & m_shown.rect();
+    if (r.isEmpty())
+        return;
+    const int left = r.left(), right = r.right() + 1;
+    std::vector<QRgb> colours(std::size_t(right - left));
+    int colouredRow = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        // Neighbouring device rows mostly show the same picture row: its colours are looked up
+        // once.
+        if (const int row = m_row[std::size_t(y)]; row != colouredRow) {
+            const auto *from = reinterpret_cast<const QRgb *>(m_layer.constScanLine(row));
+            for (int x = left; x < right; ++x)
+                colours[std::size_t(x - left)] = from[m_column[std::size_t(x)]];
+            colouredRow = row;
+        }
+        auto *line = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
+        std::memcpy(line + left, colours.data(), colours.size() * sizeof(QRgb));
+        const uchar *coverage = m_coverage.constScanLine(y);
+        for (int i = m_rowRuns[std::size_t(y)]; i < m_rowRuns[std::size_t(y) + 1]; ++i) {
+            const Run run = m_runs[std::size_t(i)];
+            for (int x = std::max(run.from, left); x < std::min(run.to, right); ++x) {
+                const uint c = coverage[x];
+                line[x] = c == 255 ? 0xff000000u : darkened(line[x], c);
+            }
+        }
+    }
+}
