@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each rule of tools/check-layers fails on the fault it guards: on a copy of the sources, each row
-# below makes one change, and check-layers must then fail and name it.
+# below makes one change (a line added to a file, or a text in it replaced), and check-layers must
+# then fail and name it.
 set -euo pipefail
 source_dir=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 work=$(mktemp -d)
@@ -35,6 +36,17 @@ rows=(
     "a library links one its folder may not use|prefs/CMakeLists.txt|target_link_libraries(vux_prefs PUBLIC vux_coloring)|vux_prefs links vux_coloring"
     "a library links a Qt module its folder may not use|state/CMakeLists.txt|target_link_libraries(vux_state PUBLIC Qt6::Widgets)|vux_state links Qt6::Widgets"
     "the audio engine links the toolkit|platform/audio/CMakeLists.txt|target_link_libraries(vux_audio PRIVATE vux_ui)|vux_audio links vux_ui"
+    "a file uses a Qt module its library does not link|platform/system/files.cpp|#include <QWidget>|its library vux_files links only Qt Core"
+    "the preferences file uses a widget|prefs/preffile.h|#include <QLabel>|its library vux_preffile links only Qt Core"
+    "the program includes the tests' support|coloring/coloringwindow.cpp|#include \"tests/support/listen.h\"|coloring/ may not use tests/support/"
+    "the program links the tests' support|app/CMakeLists.txt|target_link_libraries(vux_app PRIVATE vux_testsupport)|vux_app links vux_testsupport: app/ may not use tests/support/"
+    "the tests' support uses a Qt module its row leaves out|tests/support/listen.h|#include <QPrinter>|of Qt PrintSupport: tests/support/ uses only"
+    "a folder names a type of a room it may not use|menus/menubar.h|namespace platform { class Sound; }|declares platform::Sound, a type of platform/audio/: menus/ may not use"
+    "the settings name a type beyond the sounds|state/mglobals.h|namespace platform { class Label; }|declares platform::Label, a type of platform/ui/: state/ may not use"
+)
+# rule | file | text replaced | its replacement | what the failure must say
+edits=(
+    "a file belongs to no library|book/CMakeLists.txt|palette.cpp palette.h|palette.cpp|book/palette.h belongs to no library"
 )
 failed=0
 for row in "${rows[@]}"; do
@@ -43,6 +55,28 @@ for row in "${rows[@]}"; do
     printf '\n%s\n' "$line" >>"$copy/$file"
     if out=$("$copy/tools/check-layers" 2>&1); then
         echo "NOT CAUGHT: $rule ($file: $line)"
+        failed=1
+    elif [[ $out != *"$expected"* ]]; then
+        echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
+        echo "$out"
+        failed=1
+    else
+        echo "caught: $rule"
+    fi
+    cp "$work/saved" "$copy/$file"
+done
+for row in "${edits[@]}"; do
+    IFS='|' read -r rule file before after expected <<<"$row"
+    cp "$copy/$file" "$work/saved"
+    text=$(<"$copy/$file")
+    if [[ $text != *"$before"* ]]; then
+        echo "NOT TRIED: $rule ($file no longer holds \"$before\")"
+        failed=1
+        continue
+    fi
+    printf '%s\n' "${text/"$before"/"$after"}" >"$copy/$file"
+    if out=$("$copy/tools/check-layers" 2>&1); then
+        echo "NOT CAUGHT: $rule ($file: \"$before\" made \"$after\")"
         failed=1
     elif [[ $out != *"$expected"* ]]; then
         echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
