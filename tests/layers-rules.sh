@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 copy="$work/src"
 mkdir -p "$copy"
 (cd "$source_dir" && git ls-files --cached --others --exclude-standard -z \
-    | grep -zE '\.(cpp|h)$|CMakeLists\.txt$|^tools/' | xargs -0 cp --parents -t "$copy")
+    | grep -zE '\.(cpp|h)$|CMakeLists\.txt$|^tools/|^(README|CODING_GUIDELINES)\.md$' \
+    | xargs -0 cp --parents -t "$copy")
 (cd "$source_dir" && cp --parents -t "$copy" tools/check-layers)
 "$copy/tools/check-layers" >/dev/null || { echo "check-layers fails on the sources as they are"; exit 1; }
 
@@ -47,6 +48,9 @@ rows=(
 # rule | file | text replaced | its replacement | what the failure must say
 edits=(
     "a file belongs to no library|book/CMakeLists.txt|palette.cpp palette.h|palette.cpp|book/palette.h belongs to no library"
+    'the README gives a folder a use the table leaves out|README.md|`platform/system/`, `state/`, Qt Core, Gui|`platform/system/`, `state/`, `menus/`, Qt Core, Gui|row of book/ says it uses'
+    'the README names a folder the table does not|README.md|`app/`|`apps/`|the layout table'"'"'s rows are'
+    'the guidelines list the layers out of order|CODING_GUIDELINES.md|`sound/`, `info/`|`info/`, `sound/`|"Folders are layers, lowest first:" names'
 )
 failed=0
 for row in "${rows[@]}"; do
