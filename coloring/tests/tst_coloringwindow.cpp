@@ -5,7 +5,7 @@
 #include "book/palette.h"
 #include "coloring/coloringlayout.h"
 #include "coloring/coloringwindow.h"
-#include "info/aboutwindow.h"
+#include "info/splashwindow.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/noteplayer.h"
 #include "platform/audio/sound.h"

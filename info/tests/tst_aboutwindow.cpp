@@ -1,6 +1,7 @@
 #include "info/aboutwindow.h"
 #include "info/hintwindows.h"
 #include "info/pictures.h"
+#include "info/splashwindow.h"
 #include "info/webpage.h"
 #include "platform/system/system.h"
 #include "platform/ui/scaling.h"
