@@ -613,7 +613,8 @@ void wColoringPages::mSetPageTexts()
     const Language language = languageOf(sLanguage);
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
     m_random->setText(pagetexts::randomButton(language));
-    // A name that changes tells assistive technology: a page turn is heard as the new picture.
+    // The picture's name is what assistive technology finds on coming to it; the page turn
+    // itself is told by an announcement (turnPage).
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
     // The room a long caption takes ends at the page label's text.
     fitCaption();

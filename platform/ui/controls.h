@@ -89,7 +89,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 };
 
-// A push button that never takes the keyboard focus.
+// A push button that a click never gives the keyboard's focus: only a window that lets the
+// keyboard reach it (a focus policy of its own) does.
 class BevelButton : public QPushButton
 {
     Q_OBJECT
@@ -97,10 +98,11 @@ public:
     explicit BevelButton(QWidget *parent = nullptr);
 };
 
-// The ring around whichever control has the keyboard focus: thick, black and white together so
-// that it shows on every colour, and outside the control so that it covers none of what the
-// control shows. It lies over all of `parent`, above its other children, and lets the mouse
-// through. A focus frame is what assistive technology already leaves out of a window's tree.
+// A ring around the control that `follow` names (the colouring window names the one with the
+// keyboard's focus): thick, black and white together so that it shows on every colour, and
+// outside the control so that it covers none of what the control shows. It lies over all of
+// `parent`, above its other children, and lets the mouse through. A focus frame is what assistive
+// technology already leaves out of a window's tree.
 class FocusRing : public QFocusFrame
 {
     Q_OBJECT
