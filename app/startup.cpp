@@ -4,8 +4,8 @@
 #include "coloring/coloringwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
+#include "platform/system/quitting.h"
 #include "platform/system/singleinstance.h"
-#include "platform/system/system.h"
 #include "platform/ui/windows.h"
 
 #include <QEvent>

@@ -4,7 +4,9 @@
 #include "book/pageareas.h"
 #include "book/pagelibrary.h"
 #include "coloring/coloringwindow.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "state/mglobals.h"
 
 #include <QApplication>

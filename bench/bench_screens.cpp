@@ -4,7 +4,8 @@
 #include "book/pagechecks.h"
 #include "coloring/coloringwindow.h"
 #include "menus/menubar.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
+#include "platform/system/messagebox.h"
 #include "platform/ui/scaling.h"
 #include "state/mglobals.h"
 

@@ -3,7 +3,6 @@
 #include "info/pictures.h"
 #include "info/webpage.h"
 #include "menus/menubar.h"
-#include "platform/system/system.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/onewindow.h"

@@ -11,7 +11,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/testing.h"
 #include "platform/audio/types.h"
-#include "platform/system/system.h"
+#include "platform/system/quitting.h"
 #include "platform/ui/scaling.h"
 #include "sound/tones.h"
 #include "state/languages.h"

@@ -1,8 +1,8 @@
 #include "coloring/pageprint.h"
 #include "info/hintwindows.h"
 #include "platform/audio/audio.h"
+#include "platform/system/fonts.h"
 #include "platform/system/printing.h"
-#include "platform/system/system.h"
 #include "state/mglobals.h"
 #include "tests/support/coloringfixtures.h"
 

@@ -3,7 +3,7 @@
 #include "info/pictures.h"
 #include "info/splashwindow.h"
 #include "info/webpage.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
 #include "platform/ui/scaling.h"
 #include "state/mglobals.h"
 #include "tests/support/accessible.h"
