@@ -5,9 +5,10 @@
 #include "coloring/coloringwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "platform/system/scansettings.h"
 #include "platform/system/singleinstance.h"
-#include "platform/system/system.h"
 #include "platform/ui/windows.h"
 
 #include <QEvent>

@@ -6,7 +6,9 @@
 #include "book/pageoutlines.h"
 #include "coloring/coloringwindow.h"
 #include "coloring/smoothpicture.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "state/mglobals.h"
 
 #include <QApplication>

@@ -14,11 +14,13 @@
 #include "coloring/coloringscan.h"
 #include "coloring/pageprint.h"
 #include "coloring/smoothpicture.h"
-#include "info/aboutwindow.h"
 #include "info/hintwindows.h"
+#include "info/splashwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/speech.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
+#include "platform/system/random.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/focuscycle.h"
 #include "platform/ui/onewindow.h"
@@ -554,7 +556,8 @@ void wColoringPages::mSetPageTexts()
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
     fitPageLabel();
     m_random->setText(pagetexts::randomButton(language));
-    // A name that changes tells assistive technology: a page turn is heard as the new picture.
+    // The picture's name is what assistive technology finds on coming to it; the page turn
+    // itself is told by an announcement (turnPage).
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
     // The room a long caption takes ends at the page label's text.
     fitCaption();

@@ -3,7 +3,6 @@
 #include "info/pictures.h"
 #include "info/webpage.h"
 #include "menus/menubar.h"
-#include "platform/system/system.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/onewindow.h"
@@ -32,7 +31,6 @@ constexpr char kIllustrators[] = "Drawings: the VUX Coloring Book illustrators";
 constexpr char kNotice[] = "© 2024 the VUX Coloring Book developers. GNU GPL v3 or later.";
 
 platform::OneAtATime<wAbout> g_about;
-platform::OneAtATime<wSplash> g_splash;
 
 platform::Canvas *pictureCanvas(QWidget *parent, const char *name, const QImage *picture)
 {
@@ -148,33 +146,5 @@ void wAbout::Event_Open()
 }
 
 void wAbout::StaticText4_MouseUp() { openProductWebPage(); }
-
-void openAndCloseSplashWindow()
-{
-    // Made and closed in the same step, the splash would only flash by: it is never put on the
-    // screen, which spares the start-up a window's round trips to the display.
-    g_splash.open([] { return new wSplash; })->close();
-}
-
-wSplash *wSplash::instance() { return g_splash.instance(); }
-
-wSplash::wSplash()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-{
-    setObjectName(QStringLiteral("wSplash"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kWidth, kHeight);
-    platform::setWindowColours(this, Qt::white);
-    // The logo is read when the splash first paints: a splash that is closed unseen, as at
-    // start-up, costs no picture decoding.
-    m_logo = pictureCanvas(this, "Canvas1", nullptr);
-    platform::placeControls(this, kSplashPlaces);
-    m_logo->setPaintHandler([](QPainter &g) {
-        if (const QImage *logo = Logo())
-            g.drawImage(0, 0, *logo);
-    });
-}
-
-wSplash::~wSplash() = default;
 
 } // namespace info

@@ -1,4 +1,4 @@
-// The about window (logo, bear, version, credits, notice, web link) and the splash window (logo).
+// The about window: logo, bear, version, credits, notice and web link.
 #pragma once
 
 #include "platform/ui/controls.h"
@@ -13,9 +13,6 @@ namespace info {
 // Shows the about window, creating it when it is not open, otherwise bringing it to the front.
 void showAboutWindow();
 
-// The splash window's one step: it is made, and closed again at once, never reaching the screen.
-void openAndCloseSplashWindow();
-
 // "v" and the version ("v1.9 for "), and the system the program runs on.
 QString versionText();
 
@@ -29,11 +26,6 @@ constexpr std::array<platform::DesignPlace, 8> kAboutPlaces = { {
     { "stillustrators", { 47, 139, 373, 20 } },
     { "StaticText3", { 47, 163, 373, 20 } },
     { "StaticText4", { 47, 193, 373, 20 } },
-} };
-
-// The splash window's design: the logo a pixel down, its last row cut off by the window's edge.
-constexpr std::array<platform::DesignPlace, 1> kSplashPlaces = { {
-    { "Canvas1", { 0, 1, 361, 100 } },
 } };
 
 class wAbout : public QWidget
@@ -72,25 +64,6 @@ private:
     platform::Label *m_illustrators = nullptr;
     platform::Label *m_notice = nullptr;
     platform::Label *m_link = nullptr;
-};
-
-class wSplash : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int kWidth = 361;
-    static constexpr int kHeight = 100;
-
-    // The open splash window, or nullptr.
-    static wSplash *instance();
-    platform::Canvas *Canvas1() const { return m_logo; }
-
-private:
-    friend void openAndCloseSplashWindow();
-    wSplash();
-    ~wSplash() override;
-
-    platform::Canvas *m_logo = nullptr;
 };
 
 } // namespace info

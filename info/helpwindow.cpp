@@ -4,7 +4,6 @@
 #include "info/hintwindows.h"
 #include "info/webpage.h"
 #include "menus/menubar.h"
-#include "platform/system/system.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/onewindow.h"
 #include "platform/ui/scaling.h"

@@ -3,7 +3,6 @@
 #include "info/pictures.h"
 #include "menus/menubar.h"
 #include "platform/audio/speech.h"
-#include "platform/system/system.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/onewindow.h"
 #include "platform/ui/scaling.h"

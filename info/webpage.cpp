@@ -1,7 +1,7 @@
 #include "info/webpage.h"
 
 #include "platform/system/files.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
 #include "platform/ui/controls.h"
 #include "state/languages.h"
 #include "state/mglobals.h"

@@ -1,6 +1,6 @@
 #include "menus/menubar.h"
 
-#include "platform/system/system.h"
+#include "platform/system/quitting.h"
 #include "state/languages.h"
 #include "state/mglobals.h"
 

@@ -1,7 +1,8 @@
 #include "prefs/preferenceswindow.h"
 
 #include "menus/menubar.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/onewindow.h"

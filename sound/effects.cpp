@@ -1,7 +1,8 @@
 #include "sound/effects.h"
 
 #include "platform/audio/sound.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "state/mglobals.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each rule of tools/check-layers fails on the fault it guards: on a copy of the sources, each row
-# below makes one change, and check-layers must then fail and name it.
+# below makes one change (a line added to a file, or a text in it replaced), and check-layers must
+# then fail and name it.
 set -euo pipefail
 source_dir=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 work=$(mktemp -d)
@@ -9,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 copy="$work/src"
 mkdir -p "$copy"
 (cd "$source_dir" && git ls-files --cached --others --exclude-standard -z \
-    | grep -zE '\.(cpp|h)$|CMakeLists\.txt$|^tools/' | xargs -0 cp --parents -t "$copy")
+    | grep -zE '\.(cpp|h)$|CMakeLists\.txt$|^tools/|^(README|CODING_GUIDELINES)\.md$' \
+    | xargs -0 cp --parents -t "$copy")
 (cd "$source_dir" && cp --parents -t "$copy" tools/check-layers)
 "$copy/tools/check-layers" >/dev/null || { echo "check-layers fails on the sources as they are"; exit 1; }
 
@@ -35,6 +37,20 @@ rows=(
     "a library links one its folder may not use|prefs/CMakeLists.txt|target_link_libraries(vux_prefs PUBLIC vux_coloring)|vux_prefs links vux_coloring"
     "a library links a Qt module its folder may not use|state/CMakeLists.txt|target_link_libraries(vux_state PUBLIC Qt6::Widgets)|vux_state links Qt6::Widgets"
     "the audio engine links the toolkit|platform/audio/CMakeLists.txt|target_link_libraries(vux_audio PRIVATE vux_ui)|vux_audio links vux_ui"
+    "a file uses a Qt module its library does not link|platform/system/files.cpp|#include <QWidget>|its library vux_files links only Qt Core"
+    "the preferences file uses a widget|prefs/preffile.h|#include <QLabel>|its library vux_preffile links only Qt Core"
+    "the program includes the tests' support|coloring/coloringwindow.cpp|#include \"tests/support/listen.h\"|coloring/ may not use tests/support/"
+    "the program links the tests' support|app/CMakeLists.txt|target_link_libraries(vux_app PRIVATE vux_testsupport)|vux_app links vux_testsupport: app/ may not use tests/support/"
+    "the tests' support uses a Qt module its row leaves out|tests/support/listen.h|#include <QPrinter>|of Qt PrintSupport: tests/support/ uses only"
+    "a folder names a type of a room it may not use|menus/menubar.h|namespace platform { class Sound; }|declares platform::Sound, a type of platform/audio/: menus/ may not use"
+    "the settings name a type beyond the sounds|state/mglobals.h|namespace platform { class Label; }|declares platform::Label, a type of platform/ui/: state/ may not use"
+)
+# rule | file | text replaced | its replacement | what the failure must say
+edits=(
+    "a file belongs to no library|book/CMakeLists.txt|palette.cpp palette.h|palette.cpp|book/palette.h belongs to no library"
+    'the README gives a folder a use the table leaves out|README.md|`platform/system/`, `state/`, Qt Core, Gui|`platform/system/`, `state/`, `menus/`, Qt Core, Gui|row of book/ says it uses'
+    'the README names a folder the table does not|README.md|`app/`|`apps/`|the layout table'"'"'s rows are'
+    'the guidelines list the layers out of order|CODING_GUIDELINES.md|`sound/`, `info/`|`info/`, `sound/`|"Folders are layers, lowest first:" names'
 )
 failed=0
 for row in "${rows[@]}"; do
@@ -43,6 +59,28 @@ for row in "${rows[@]}"; do
     printf '\n%s\n' "$line" >>"$copy/$file"
     if out=$("$copy/tools/check-layers" 2>&1); then
         echo "NOT CAUGHT: $rule ($file: $line)"
+        failed=1
+    elif [[ $out != *"$expected"* ]]; then
+        echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
+        echo "$out"
+        failed=1
+    else
+        echo "caught: $rule"
+    fi
+    cp "$work/saved" "$copy/$file"
+done
+for row in "${edits[@]}"; do
+    IFS='|' read -r rule file before after expected <<<"$row"
+    cp "$copy/$file" "$work/saved"
+    text=$(<"$copy/$file")
+    if [[ $text != *"$before"* ]]; then
+        echo "NOT TRIED: $rule ($file no longer holds \"$before\")"
+        failed=1
+        continue
+    fi
+    printf '%s\n' "${text/"$before"/"$after"}" >"$copy/$file"
+    if out=$("$copy/tools/check-layers" 2>&1); then
+        echo "NOT CAUGHT: $rule ($file: \"$before\" made \"$after\")"
         failed=1
     elif [[ $out != *"$expected"* ]]; then
         echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"

@@ -8,7 +8,8 @@
 #include "info/helpwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "state/mglobals.h"
 
 #include "tests/support/coloringfixtures.h"

@@ -7,7 +7,8 @@
 #include "info/hintwindows.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "prefs/preferenceswindow.h"
 #include "state/mglobals.h"
 

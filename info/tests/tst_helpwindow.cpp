@@ -3,7 +3,7 @@
 #include "info/hintwindows.h"
 #include "info/webpage.h"
 #include "menus/menubar.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
 #include "platform/ui/scaling.h"
 #include "state/mglobals.h"
 #include "tests/support/accessible.h"

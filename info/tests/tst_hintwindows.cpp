@@ -1,7 +1,7 @@
 #include "info/hintwindows.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/speech.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
 #include "platform/ui/scaling.h"
 #include "state/mglobals.h"
 #include "tests/support/accessible.h"

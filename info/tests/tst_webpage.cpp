@@ -2,7 +2,9 @@
 // open that address instead of the guide in the bundle, cut in the middle where it is too long; and
 // where nothing can open it, they say where it is.
 #include "info/webpage.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "platform/ui/controls.h"
 #include "state/mglobals.h"
 

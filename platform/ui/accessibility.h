@@ -12,8 +12,10 @@ class QWidget;
 
 namespace platform {
 
-// Presents windows of the type Qt::Dialog as dialogs (see below) and makes announcements heard.
-// Safe to call repeatedly; every control calls it as it is made.
+// Makes announcements heard, and presents each top-level widget of the window type Qt::Dialog as
+// a dialog: named by its title (a screen reader then reads the texts in it as it opens), and
+// listing no decorations among its children, nor the children it hides. Other windows stay as Qt
+// presents them. Safe to call repeatedly; every control calls it as it is made.
 void installAccessibility();
 
 // Whether the window acts on a control's clicks; asked each time, as a window connects its
@@ -45,12 +47,9 @@ QWidget *announcer(QWidget *window);
 
 // Leaves `decoration` out of what assistive technology finds: a band of colour that means nothing
 // would be read as a nameless picture. The window's children skip it (a window that is a dialog,
-// see below), and a control of ours reports itself invisible, with no place on the screen.
+// see installAccessibility), and a control of ours reports itself invisible, with no place on the
+// screen.
 void hideFromAssistiveTechnology(QWidget *decoration);
-
-// A top-level widget of the window type Qt::Dialog is presented as a dialog, named by its title
-// (a screen reader then reads the texts in it as it opens), and lists no decorations among its
-// children, nor the children it hides. Other windows stay as Qt presents them.
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

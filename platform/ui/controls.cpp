@@ -13,12 +13,16 @@
 namespace platform {
 
 namespace {
-// Controls report positions in their design's pixels, whatever scale they are shown at: the pixel
-// they draw under the pointer. Floor keeps a release just left of or above a control negative.
-QPoint designPosition(const QWidget *control, const QMouseEvent *event)
+// A press or release, taken by the control and reported as its `signal`. Controls report
+// positions in their design's pixels, whatever scale they are shown at: the pixel they draw under
+// the pointer. Floor keeps a release just left of or above a control negative.
+template <class Control>
+void reportAt(Control *control, QMouseEvent *event, void (Control::*signal)(int, int))
 {
-    return designPixel(
+    event->accept();
+    const QPoint at = designPixel(
         event->position(), control->size(), designSize(control), control->devicePixelRatioF());
+    Q_EMIT(control->*signal)(at.x(), at.y());
 }
 
 // Scales a painter from a control's design onto its size on the screen. Whole-number scales
@@ -102,19 +106,9 @@ void Canvas::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, *m_backdrop);
 }
 
-void Canvas::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseDown(at.x(), at.y());
-}
+void Canvas::mousePressEvent(QMouseEvent *event) { reportAt(this, event, &Canvas::mouseDown); }
 
-void Canvas::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseUp(at.x(), at.y());
-}
+void Canvas::mouseReleaseEvent(QMouseEvent *event) { reportAt(this, event, &Canvas::mouseUp); }
 
 Shape::Shape(Kind kind, QWidget *parent)
     : QWidget(parent)
@@ -160,19 +154,9 @@ void Shape::paintEvent(QPaintEvent *)
     painter.drawEllipse(box.adjusted(half, half, -half, -half));
 }
 
-void Shape::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseDown(at.x(), at.y());
-}
+void Shape::mousePressEvent(QMouseEvent *event) { reportAt(this, event, &Shape::mouseDown); }
 
-void Shape::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseUp(at.x(), at.y());
-}
+void Shape::mouseReleaseEvent(QMouseEvent *event) { reportAt(this, event, &Shape::mouseUp); }
 
 Label::Label(QWidget *parent)
     : QLabel(parent)
@@ -188,19 +172,9 @@ bool Label::answersClicks() const
     return isSignalConnected(QMetaMethod::fromSignal(&Label::mouseUp));
 }
 
-void Label::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseDown(at.x(), at.y());
-}
+void Label::mousePressEvent(QMouseEvent *event) { reportAt(this, event, &Label::mouseDown); }
 
-void Label::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QPoint at = designPosition(this, event);
-    Q_EMIT mouseUp(at.x(), at.y());
-}
+void Label::mouseReleaseEvent(QMouseEvent *event) { reportAt(this, event, &Label::mouseUp); }
 
 void Label::enterEvent(QEnterEvent *event)
 {

@@ -90,7 +90,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 };
 
-// A push button that never takes the keyboard focus.
+// A push button that a click never gives the keyboard's focus: only a window that lets the
+// keyboard reach it (a focus policy of its own) does.
 class BevelButton : public QPushButton
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // the reader must give exactly those for its lines; a wrong digit there starts a whole classroom
 // in the wrong language. And when closing the preferences window writes a file of the child's
 // own, which hides the classroom's from then on: only after a change, as the window does.
-#include "platform/system/system.h"
+#include "platform/system/messagebox.h"
 #include "prefs/preferenceswindow.h"
 #include "prefs/preffile.h"
 #include "state/mglobals.h"

@@ -3,7 +3,9 @@
 
 #include "book/pagelibrary.h"
 #include "coloring/coloringwindow.h"
-#include "platform/system/system.h"
+#include "platform/system/fonts.h"
+#include "platform/system/messagebox.h"
+#include "platform/system/quitting.h"
 #include "sound/tones.h"
 #include "state/mglobals.h"
 #include "tests/support/pagefixtures.h"

@@ -46,7 +46,7 @@ struct Window
 
 } // namespace
 
-class TestKeyboard : public QObject
+class TestToolkitKeyboard : public QObject
 {
     Q_OBJECT
 
@@ -161,5 +161,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestKeyboard)
+QTEST_MAIN(TestToolkitKeyboard)
 #include "tst_keyboard.moc"
