@@ -54,8 +54,8 @@ def contains(box, x, y):
 class Scan:
     def __init__(self, pid, kind, limit):
         self.kind, self.limit = kind, limit
-        self.presses, self.passed, self.last_press = 0, [], 0.0
-        self.focused, self.moves = None, 0
+        self.presses, self.passed, self.last_press, self.last_heard = 0, [], 0.0, 0.0
+        self.focused, self.moves, self.told = None, 0, []
         app = wait_for(lambda: find_application(pid), "the program is on the accessibility bus")
         self.window = wait_for(
             lambda: next((c for c in descendants(app) if c.get_role() == Atspi.Role.FRAME
@@ -77,8 +77,10 @@ class Scan:
 
     def heard(self, event):
         if event.detail1:
+            self.last_heard = time.monotonic()
             self.focused = event.source
             self.moves += 1
+            self.told.append(event.source)
 
     def pump(self):
         context = GLib.MainContext.default()
@@ -128,7 +130,10 @@ class Scan:
             extents(stop), goal_box.x + goal_box.width // 2, goal_box.y + goal_box.height // 2)
 
     def press(self, key):
-        wait = self.last_press + PRESS_GAP_S - time.monotonic()
+        # Counted from the focus the last press led to, not from that press: Qt's bridge may hold
+        # a key back until the accessibility bus answers, so a key sent in time may arrive late,
+        # and the program has taken the last press by the time its focus is told.
+        wait = max(self.last_press, self.last_heard) + PRESS_GAP_S - time.monotonic()
         if wait > 0:
             time.sleep(wait)
         self.presses += 1
@@ -157,7 +162,11 @@ class Scan:
                 self.passed[-1] += " (selected)"
                 # A choice, a group entered or a fill moves the scan on: where it goes next is
                 # where the child goes on from.
-                wait_for(lambda: self.moved(moves), f"the scan moved on from {self.passed[-1]}")
+                try:
+                    wait_for(lambda: self.moved(moves), "the scan moved on")
+                except Failure:
+                    raise Failure(f"the scan did not move on from {self.passed[-1]}; the focus went "
+                                  f"to {', '.join(name(n) for n in self.told)}")
                 if done():
                     return
                 stop = self.focused
