@@ -84,7 +84,8 @@ bool SmoothPicture::smoothAt(QSize device)
 void SmoothPicture::setPage(const QImage &picture)
 {
     ++m_generation;
-    m_mask = std::make_shared<const Mask>(Mask::of(picture));
+    m_page = &picture;
+    m_mask.reset();
     m_outlines.reset();
     m_under.reset();
     m_device = QSize();
@@ -93,10 +94,17 @@ void SmoothPicture::setPage(const QImage &picture)
     m_wanted = QSize();
 }
 
+bool SmoothPicture::readMask()
+{
+    if (!m_mask && m_page && !m_page->isNull())
+        m_mask = std::make_shared<const Mask>(Mask::of(*m_page));
+    return m_mask != nullptr;
+}
+
 void SmoothPicture::prepare(QSize device)
 {
     m_wanted = device;
-    if (m_busy || !m_mask)
+    if (m_busy || !readMask())
         return;
     m_busy = true;
     auto job = [self = this, generation = m_generation, mask = m_mask, outlines = m_outlines,
@@ -177,7 +185,8 @@ void SmoothPicture::accept(const std::shared_ptr<Prepared> &prepared)
 
 bool SmoothPicture::draw(QPainter &g, const QImage &picture, QSize device)
 {
-    if (!smoothAt(device) || !m_mask || picture.size() != QSize(m_mask->width(), m_mask->height()))
+    if (!smoothAt(device) || !readMask()
+        || picture.size() != QSize(m_mask->width(), m_mask->height()))
         return false;
     if (device != m_device) {
         if (device != m_wanted) {

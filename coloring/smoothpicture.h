@@ -27,7 +27,9 @@ public:
     // at its own size it is drawn pixel for pixel, and smaller as the canvas draws it.
     static bool smoothAt(QSize device);
 
-    // A new page in `picture`. Until what a smooth drawing needs is made, draw() declines.
+    // A new page in `picture`, which must outlive it: its black is read only when the page is
+    // first drawn smooth, so that at its own size a page turn costs no more. Fills leave the black
+    // as it is. Until what a smooth drawing needs is made, draw() declines.
     void setPage(const QImage &picture);
     // Makes what drawing the page `device` pixels large needs, away from the event loop, so that
     // neither a page turn nor a click waits for it; `ready` follows. draw() asks for it once the
@@ -55,6 +57,8 @@ private:
 
     int m_generation = 0; // of the page: results for an earlier page are dropped
     std::shared_ptr<const pageoutlines::Mask> m_mask;
+    const QImage *m_page = nullptr; // whose black m_mask holds, once read
+    bool readMask();
     std::shared_ptr<const pageoutlines::Outlines> m_outlines;
     std::shared_ptr<const pageoutlines::UnderLines> m_under;
     std::future<void> m_job;
