@@ -3,6 +3,8 @@
 // the one colour they had, not as a picture: twenty of them cost kilobytes, not megabytes.
 #pragma once
 
+#include "book/floodfill.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
@@ -26,10 +28,9 @@ struct Undone
 class History
 {
 public:
-    // Keeps what a fill from (x, y) in `picture` (32-bit) is about to change: every pixel
-    // four-connected to it through its own colour, as floodfill::floodFill takes them. Called
-    // just before that fill; nothing is kept for a point outside the picture.
-    void record(const QImage &picture, int x, int y);
+    // Keeps a fill made at `at`: the runs floodfill::floodFill reported, and the colour they had
+    // before. A fill that changed nothing is not kept.
+    void record(QPoint at, QRgb before, std::vector<floodfill::Run> runs);
     // Gives the last fill's pixels back their colour in `picture` and forgets it; nothing when
     // no fill is kept. Fills must be undone in the picture they were made in, in turn.
     std::optional<Undone> undo(QImage &picture);
@@ -39,17 +40,11 @@ public:
     int count() const { return int(m_fills.size()); }
 
 private:
-    struct Run
-    {
-        int y;
-        int left;
-        int right; // inclusive
-    };
     struct Fill
     {
         QPoint at;
         QRgb before;
-        std::vector<Run> runs;
+        std::vector<floodfill::Run> runs;
     };
     std::deque<Fill> m_fills;
 };

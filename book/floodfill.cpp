@@ -115,10 +115,13 @@ struct Span
 
 } // namespace
 
-qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed)
+qsizetype floodFill(
+    QImage &picture, int x, int y, QRgb colour, QRect *changed, std::vector<Run> *runs)
 {
     if (changed)
         *changed = QRect();
+    if (runs)
+        runs->clear();
     Q_ASSERT(picture.format() == QImage::Format_RGB32);
     const int width = picture.width(), height = picture.height();
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -141,6 +144,8 @@ qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed)
         bottom = std::max(bottom, s.y);
         leftmost = std::min(leftmost, s.left);
         rightmost = std::max(rightmost, s.right);
+        if (runs)
+            runs->push_back({ s.y, s.left, s.right });
     };
 
     // Fills every run of target pixels in row r that touches columns from..to, each to its full

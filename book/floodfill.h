@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <functional>
+#include <vector>
 
 namespace floodfill {
 
@@ -22,10 +23,20 @@ void setPictureMaker(PictureMaker maker);
 // an outline, so that a click beside the page never fills anything.
 QRgb pixelColor(const QImage &picture, int x, int y);
 
+// One horizontal run of pixels a fill changed.
+struct Run
+{
+    int y = 0;
+    int left = 0;
+    int right = 0; // inclusive
+};
+
 // Every pixel four-connected to (x, y) through pixels of exactly the start pixel's colour takes
 // `colour` (0xRRGGBB). Works span by span in place; never touches anything outside the picture.
 // Returns the number of pixels filled; `changed`, when given, receives the rectangle they lie in
-// (empty when none), so that a view of the picture redraws only that.
-qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed = nullptr);
+// (empty when none), so that a view of the picture redraws only that; `runs`, when given, receives
+// the runs filled, so that the fill can be taken back without being found a second time.
+qsizetype floodFill(QImage &picture, int x, int y, QRgb colour, QRect *changed = nullptr,
+    std::vector<Run> *runs = nullptr);
 
 } // namespace floodfill

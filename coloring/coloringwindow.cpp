@@ -326,9 +326,10 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
 
     if (clickrules::fillRule(x, y, cClickedColor, cSelectedColor) != clickrules::Fill::Fills)
         return;
-    m_fills.record(p, x, y);
     QRect filled;
-    if (floodfill::floodFill(p, x, y, cSelectedColor, &filled) > 0) {
+    std::vector<floodfill::Run> runs;
+    if (floodfill::floodFill(p, x, y, cSelectedColor, &filled, &runs) > 0) {
+        m_fills.record(QPoint(x, y), cClickedColor, std::move(runs));
         m_cursor->pictureChanged(false);
         // Only what the fill changed is drawn again: at a large scale the whole canvas takes
         // several times as long.

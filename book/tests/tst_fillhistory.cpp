@@ -30,6 +30,16 @@ QImage patchwork(unsigned seed)
     return image;
 }
 
+// A fill at `at`, kept as the window keeps it: the runs the fill reports, with their old colour.
+qsizetype fillAndRecord(fillhistory::History &history, QImage &picture, QPoint at, QRgb colour)
+{
+    const QRgb before = floodfill::pixelColor(picture, at.x(), at.y());
+    std::vector<floodfill::Run> runs;
+    const qsizetype filled = floodfill::floodFill(picture, at.x(), at.y(), colour, nullptr, &runs);
+    history.record(at, before, std::move(runs));
+    return filled;
+}
+
 } // namespace
 
 class TestFillHistory : public QObject
@@ -54,8 +64,7 @@ private Q_SLOTS:
                     continue;
                 before.push_back(picture.copy());
                 made.push_back({ at, floodfill::pixelColor(picture, at.x(), at.y()) });
-                history.record(picture, at.x(), at.y());
-                QVERIFY(floodfill::floodFill(picture, at.x(), at.y(), colour) > 0);
+                QVERIFY(fillAndRecord(history, picture, at, colour) > 0);
             }
             QVERIFY(before.size() > std::size_t(fillhistory::kMaxFills));
             QCOMPARE(history.count(), fillhistory::kMaxFills);
@@ -84,11 +93,10 @@ private Q_SLOTS:
         fillhistory::History history;
         QVERIFY(!history.undo(picture));
         // Beside the page: nothing to keep, as the fill fills nothing.
-        history.record(picture, -1, 10);
-        history.record(picture, 800, 10);
+        fillAndRecord(history, picture, QPoint(-1, 10), 0x0000ff);
+        fillAndRecord(history, picture, QPoint(800, 10), 0x0000ff);
         QCOMPARE(history.count(), 0);
-        history.record(picture, 100, 100);
-        floodfill::floodFill(picture, 100, 100, 0x0000ff);
+        fillAndRecord(history, picture, QPoint(100, 100), 0x0000ff);
         history.clear();
         QVERIFY(!history.undo(picture));
         QVERIFY(picture != page);
