@@ -231,6 +231,8 @@ int main(int argc, char **argv)
         bench::target("outlines of every page / 4 MB", double(traced) / 4e6, 1.0);
     }
     // All of it, with the outlines drawn at the screen's size: from a page load until it is ready.
+    // The wait sleeps, as the program's event loop does: one that polled would take a core from
+    // the threads that do the work.
     for (const QSize canvas : { QSize(1224, 918), QSize(2448, 1836) }) {
         const QImage page1 = pages::newWorkingPicture(pages::library().picture(1));
         std::vector<double> ready;
@@ -240,7 +242,7 @@ int main(int argc, char **argv)
                 smooth.setPage(page1);
                 smooth.prepare(canvas);
                 while (!smooth.isReadyFor(canvas))
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }));
         }
         std::sort(ready.begin(), ready.end());

@@ -65,13 +65,15 @@ int main(int argc, char **argv)
     const QRgb colours[] = { 0xff0000, 0x0000ff };
     int turn = 0;
     std::vector<double> times;
+    // Each wait sleeps until the next event, as the program's event loop does: one that polled
+    // would take a core from the threads that draw the smooth lines.
     for (int i = 0; i < 41; ++i) {
         window.cSelectedColor = colours[turn++ % 2];
         watch.painted = false;
         const auto start = std::chrono::steady_clock::now();
         QTest::mouseClick(window.Canvas1(), Qt::LeftButton, {}, sky);
         while (!watch.painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The paint and the flush to the screen run in the same step.
         const auto end = std::chrono::steady_clock::now();
         if (i > 0) // the first includes the caches warming up
@@ -96,13 +98,13 @@ int main(int argc, char **argv)
         const auto start = std::chrono::steady_clock::now();
         QTest::mouseClick(window.bbNext(), Qt::LeftButton);
         while (!watch.painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         turns.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
         // Until the smooth lines are painted too.
         while (paintsWhenReady < 0 || watch.paints <= paintsWhenReady)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         smooth.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -122,7 +124,7 @@ int main(int argc, char **argv)
     window.mLoadPicture();
     const QSize device = window.Canvas1()->size() * window.Canvas1()->devicePixelRatioF();
     while (SmoothPicture::smoothAt(device) && !window.smoothPicture()->isReadyFor(device))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const linequality::Counts lines = linequality::blackAndGrey(window.Canvas1()->grab().toImage());
     bench::report("page 1's lines: grey pixels a black pixel", lines.greyPerBlack(), "");
     return 0;

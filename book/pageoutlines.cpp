@@ -229,7 +229,7 @@ UnderLines UnderLines::find(const Mask &mask)
     under.m_width = mask.width();
     under.m_height = mask.height();
     const int w = under.m_width, h = under.m_height;
-    under.m_from.assign(std::size_t(w) * std::size_t(h), -1);
+    std::vector<int32_t> from(std::size_t(w) * std::size_t(h), -1);
     // Breadth first from every pixel that is not black: each black pixel takes the source of the
     // neighbour it was reached from, so that a line's colours meet in its middle.
     std::vector<uint8_t> black(std::size_t(w) * std::size_t(h));
@@ -242,7 +242,7 @@ UnderLines UnderLines::find(const Mask &mask)
             const int32_t i = y * w + x;
             if (black[std::size_t(i)])
                 continue;
-            under.m_from[std::size_t(i)] = i;
+            from[std::size_t(i)] = i;
             const bool besideBlack = (x > 0 && black[std::size_t(i - 1)])
                 || (x + 1 < w && black[std::size_t(i + 1)]) || (y > 0 && black[std::size_t(i - w)])
                 || (y + 1 < h && black[std::size_t(i + w)]);
@@ -254,14 +254,14 @@ UnderLines UnderLines::find(const Mask &mask)
         next.clear();
         for (const int32_t i : front) {
             const int x = i % w, y = i / w;
-            const int32_t source = under.m_from[std::size_t(i)];
+            const int32_t source = from[std::size_t(i)];
             auto reach = [&](int nx, int ny) {
                 if (nx < 0 || ny < 0 || nx >= w || ny >= h)
                     return;
                 const auto n = std::size_t(ny * w + nx);
-                if (under.m_from[n] >= 0)
+                if (from[n] >= 0)
                     return;
-                under.m_from[n] = source;
+                from[n] = source;
                 next.push_back(int32_t(n));
             };
             reach(x - 1, y);
@@ -274,6 +274,14 @@ UnderLines UnderLines::find(const Mask &mask)
         front.swap(next);
     }
     under.m_reach = distance;
+    under.m_rowStarts.reserve(std::size_t(h) + 1);
+    for (int y = 0; y < h; ++y) {
+        under.m_rowStarts.push_back(int32_t(under.m_black.size()));
+        for (int x = 0; x < w; ++x)
+            if (const auto i = std::size_t(y * w + x); black[i])
+                under.m_black.push_back({ x, from[i] });
+    }
+    under.m_rowStarts.push_back(int32_t(under.m_black.size()));
     return under;
 }
 
@@ -282,23 +290,24 @@ void UnderLines::carry(const QImage &picture, QImage &layer, const QRect &rect) 
     const QRect r = rect & QRect(0, 0, m_width, m_height) & picture.rect() & layer.rect();
     if (r.isEmpty())
         return;
-    const auto *from = reinterpret_cast<const QRgb *>(picture.constBits());
     const qsizetype fromStride = picture.bytesPerLine() / qsizetype(sizeof(QRgb));
-    // A 32-bit picture's rows follow one another without a gap: a source is an index into it.
-    const bool packed = fromStride == m_width;
+    const auto *from = reinterpret_cast<const QRgb *>(picture.constBits());
+    const auto bySource = [&](int32_t source) {
+        return source < 0
+            ? 0xff000000u
+            : from[qsizetype(source / m_width) * fromStride + source % m_width] | 0xff000000u;
+    };
     for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto *row = from + qsizetype(y) * fromStride;
         auto *line = reinterpret_cast<QRgb *>(layer.scanLine(y));
-        const int32_t *sources = m_from.data() + std::size_t(y) * std::size_t(m_width);
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const int32_t source = sources[x];
-            if (source < 0)
-                line[x] = 0xff000000u;
-            else if (packed)
-                line[x] = from[source] | 0xff000000u;
-            else
-                line[x] = from[qsizetype(source / m_width) * fromStride + source % m_width]
-                    | 0xff000000u;
-        }
+        for (int x = r.left(); x <= r.right(); ++x)
+            line[x] = row[x] | 0xff000000u;
+        const auto first = m_black.begin() + m_rowStarts[std::size_t(y)];
+        const auto last = m_black.begin() + m_rowStarts[std::size_t(y) + 1];
+        for (auto black = std::lower_bound(
+                 first, last, r.left(), [](const Black &b, int x) { return b.x < x; });
+             black != last && black->x <= r.right(); ++black)
+            line[black->x] = bySource(black->source);
     }
 }
 

@@ -92,7 +92,14 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_reach = 0; // the farthest any black pixel lies from its source
-    std::vector<int32_t> m_from; // each pixel's source; -1 for a black pixel with none
+    // The black pixels only, a tenth of a page or so: every other pixel is its own source.
+    struct Black
+    {
+        int32_t x;
+        int32_t source; // an index into the picture's pixels; -1 for none
+    };
+    std::vector<Black> m_black; // row by row, left to right
+    std::vector<int32_t> m_rowStarts; // row y's start in m_black, and one past the last row
 };
 
 } // namespace pageoutlines

@@ -4,9 +4,11 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 using pageoutlines::Mask;
@@ -20,9 +22,7 @@ struct SmoothPicture::Prepared
     QSize device;
     std::shared_ptr<const Outlines> outlines;
     std::shared_ptr<const UnderLines> under;
-    QImage coverage;
-    std::vector<Run> runs;
-    std::vector<int> rowRuns;
+    Coverage coverage;
 };
 
 namespace {
@@ -62,6 +62,116 @@ inline QRgb darkened(QRgb colour, uint coverage)
         int(scale(uint(qBlue(colour)))));
 }
 
+// Rows drawn at a time: a strip this high, a megabyte or so, is reused for every strip, where a
+// whole page at a large scale would be tens of megabytes, each new page of memory the system
+// hands over costing more than the drawing in it.
+constexpr int kStripRows = 128;
+
+// How the picture maps onto the device, and where each of its outlines' shapes lies there.
+struct DeviceShapes
+{
+    std::vector<QRect> reach; // each shape's, on the device
+    QTransform toDevice;
+    int width = 0;
+};
+
+// The outlines' coverage of device rows `top` to `bottom` (excluded), drawn into `strip` (blank,
+// and left blank) with only the shapes that reach them, and kept as runs: most of a page has no
+// line.
+SmoothPicture::Coverage coverageOfRows(const DeviceShapes &page,
+    const std::vector<QPainterPath> &shapes, QImage &strip, int top, int bottom)
+{
+    SmoothPicture::Coverage coverage;
+    {
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(page.toDevice * QTransform::fromTranslate(0, -top));
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if (page.reach[i].bottom() >= top && page.reach[i].top() < bottom)
+                painter.fillPath(shapes[i], Qt::black);
+    }
+    const int width = page.width;
+    for (int y = 0; y < bottom - top; ++y) {
+        coverage.rowRuns.push_back(int(coverage.runs.size()));
+        auto *line = reinterpret_cast<QRgb *>(strip.scanLine(y));
+        for (int x = 0; x < width;) {
+            // Blank pixels, most of a row, passed eight at a time.
+            while (x + 8 <= width
+                && !(line[x] | line[x + 1] | line[x + 2] | line[x + 3] | line[x + 4] | line[x + 5]
+                    | line[x + 6] | line[x + 7]))
+                x += 8;
+            while (x < width && !line[x])
+                ++x;
+            if (x == width)
+                break;
+            const int start = x;
+            while (x < width && line[x])
+                ++x;
+            coverage.runs.push_back({ start, x, int(coverage.values.size()) });
+            const std::size_t at = coverage.values.size();
+            coverage.values.resize(at + std::size_t(x - start));
+            std::transform(line + start, line + x, coverage.values.begin() + qsizetype(at),
+                [](QRgb pixel) { return uchar(qAlpha(pixel)); });
+            // Only what was drawn needs clearing for the next strip.
+            std::fill(line + start, line + x, 0u);
+        }
+    }
+    return coverage;
+}
+
+// The outlines' coverage of a picture of `picture` pixels drawn `device` pixels large, its strips
+// drawn by `workers` threads side by side, each taking the next strip left.
+SmoothPicture::Coverage coverageOf(
+    const pageoutlines::Outlines &outlines, QSize picture, QSize device, int workers)
+{
+    DeviceShapes page;
+    const std::vector<QPainterPath> shapes = outlines.shapes();
+    page.toDevice = QTransform::fromScale(
+        qreal(device.width()) / picture.width(), qreal(device.height()) / picture.height());
+    page.width = device.width();
+    page.reach.reserve(shapes.size());
+    for (const QPainterPath &shape : shapes)
+        page.reach.push_back(
+            page.toDevice.mapRect(shape.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
+
+    const int strips = (device.height() + kStripRows - 1) / kStripRows;
+    std::vector<SmoothPicture::Coverage> drawn;
+    drawn.resize(std::size_t(strips));
+    std::atomic<int> next = 0;
+    // A path keeps caches that drawing it fills in: each thread draws paths of its own.
+    const auto work = [&](const std::vector<QPainterPath> &own) {
+        // Drawn in 32 bits, which the rasteriser fills twice as fast as 8-bit alpha; only the
+        // alpha is kept.
+        QImage strip(device.width(), kStripRows, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        for (int i = next++; i < strips; i = next++)
+            drawn[std::size_t(i)] = coverageOfRows(
+                page, own, strip, i * kStripRows, std::min(device.height(), (i + 1) * kStripRows));
+    };
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < std::min(workers, strips); ++i)
+        others.push_back(std::async(std::launch::async, [&] { work(outlines.shapes()); }));
+    work(shapes);
+    for (auto &other : others)
+        other.wait();
+
+    SmoothPicture::Coverage coverage;
+    coverage.rowRuns.reserve(std::size_t(device.height()) + 1);
+    for (const SmoothPicture::Coverage &strip : drawn) {
+        const int runs = int(coverage.runs.size());
+        const int values = int(coverage.values.size());
+        for (const int first : strip.rowRuns)
+            coverage.rowRuns.push_back(first + runs);
+        for (SmoothPicture::Run run : strip.runs) {
+            run.values += values;
+            coverage.runs.push_back(run);
+        }
+        coverage.values.insert(coverage.values.end(), strip.values.begin(), strip.values.end());
+    }
+    coverage.rowRuns.push_back(int(coverage.runs.size()));
+    return coverage;
+}
+
 } // namespace
 
 SmoothPicture::SmoothPicture(QObject *parent)
@@ -89,7 +199,7 @@ void SmoothPicture::setPage(const QImage &picture)
     m_outlines.reset();
     m_under.reset();
     m_device = QSize();
-    m_coverage = QImage();
+    m_coverage = {};
     m_shownFrom = 0;
     m_wanted = QSize();
 }
@@ -112,44 +222,16 @@ void SmoothPicture::prepare(QSize device)
         auto prepared = std::make_shared<Prepared>();
         prepared->generation = generation;
         prepared->device = device;
+        // Where the colours under the lines come from does not hang on the lines' shapes: it is
+        // found on another core while the lines are traced and drawn.
+        std::future<std::shared_ptr<const UnderLines>> foundUnder;
+        if (!under)
+            foundUnder = std::async(std::launch::async,
+                [mask] { return std::make_shared<const UnderLines>(UnderLines::find(*mask)); });
         prepared->outlines = outlines ? outlines : pageoutlines::outlinesOf(*mask);
-        prepared->under
-            = under ? under : std::make_shared<const UnderLines>(UnderLines::find(*mask));
-
-        // Drawn in 32 bits, which the rasteriser fills twice as fast as 8-bit alpha, and kept as
-        // the alpha alone.
-        QImage drawn(device, QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        {
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(
-                qreal(device.width()) / mask->width(), qreal(device.height()) / mask->height());
-            for (const QPainterPath &shape : prepared->outlines->shapes())
-                painter.fillPath(shape, Qt::black);
-        }
-        QImage coverage(device, QImage::Format_Alpha8);
-        // Most of the page has no line: only the runs that have are darkened.
-        prepared->rowRuns.reserve(std::size_t(device.height()) + 1);
-        for (int y = 0; y < device.height(); ++y) {
-            prepared->rowRuns.push_back(int(prepared->runs.size()));
-            const auto *drawnLine = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-            uchar *line = coverage.scanLine(y);
-            for (int x = 0; x < device.width(); ++x)
-                line[x] = uchar(qAlpha(drawnLine[x]));
-            for (int x = 0; x < device.width();) {
-                if (!line[x]) {
-                    ++x;
-                    continue;
-                }
-                const int from = x;
-                while (x < device.width() && line[x])
-                    ++x;
-                prepared->runs.push_back({ from, x });
-            }
-        }
-        prepared->rowRuns.push_back(int(prepared->runs.size()));
-        prepared->coverage = std::move(coverage);
+        prepared->coverage = coverageOf(*prepared->outlines, QSize(mask->width(), mask->height()),
+            device, std::clamp(QThread::idealThreadCount(), 1, 4));
+        prepared->under = under ? under : foundUnder.get();
         QMetaObject::invokeMethod(
             self, [self, prepared] { self->accept(prepared); }, Qt::QueuedConnection);
     };
@@ -166,8 +248,6 @@ void SmoothPicture::accept(const std::shared_ptr<Prepared> &prepared)
         if (prepared->device == m_wanted) {
             m_device = prepared->device;
             m_coverage = std::move(prepared->coverage);
-            m_runs = std::move(prepared->runs);
-            m_rowRuns = std::move(prepared->rowRuns);
             m_column = pixelsShown(m_device.width(), m_mask->width());
             m_row = pixelsShown(m_device.height(), m_mask->height());
             m_firstColumn = firstShowing(m_column, m_mask->width());
@@ -254,9 +334,10 @@ void SmoothPicture::redraw(const QRect &device)
         }
         auto *line = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
         std::memcpy(line + left, colours.data(), colours.size() * sizeof(QRgb));
-        const uchar *coverage = m_coverage.constScanLine(y);
-        for (int i = m_rowRuns[std::size_t(y)]; i < m_rowRuns[std::size_t(y) + 1]; ++i) {
-            const Run run = m_runs[std::size_t(i)];
+        for (int i = m_coverage.rowRuns[std::size_t(y)]; i < m_coverage.rowRuns[std::size_t(y) + 1];
+             ++i) {
+            const Run run = m_coverage.runs[std::size_t(i)];
+            const uchar *coverage = m_coverage.values.data() + run.values - run.from;
             for (int x = std::max(run.from, left); x < std::min(run.to, right); ++x) {
                 const uint c = coverage[x];
                 line[x] = c == 255 ? 0xff000000u : darkened(line[x], c);

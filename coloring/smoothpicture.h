@@ -45,6 +45,19 @@ public:
     // Whether draw() can draw the present page `device` pixels large.
     bool isReadyFor(QSize device) const { return device.isValid() && device == m_device; }
 
+    // The outlines' coverage of each device pixel, where they have any.
+    struct Run
+    {
+        int from, to; // device columns, `to` excluded
+        int values; // where the run's coverage starts in `values`
+    };
+    struct Coverage
+    {
+        std::vector<Run> runs; // in rows, each left to right
+        std::vector<int> rowRuns; // row y's runs start at runs[rowRuns[y]]
+        std::vector<uchar> values; // out of 255
+    };
+
 Q_SIGNALS:
     // What the page needs for `device` is there: the canvas should be drawn again.
     void ready();
@@ -67,13 +80,7 @@ private:
 
     // For the size shown.
     QSize m_device;
-    QImage m_coverage; // the outlines' coverage of each device pixel
-    struct Run
-    {
-        int from, to; // device columns, `to` excluded
-    };
-    std::vector<Run> m_runs; // where each row has any coverage
-    std::vector<int> m_rowRuns; // row y's runs start at m_rowRuns[y]
+    Coverage m_coverage;
     std::vector<int> m_column, m_row; // the picture's pixel each device pixel shows
     std::vector<int> m_firstColumn, m_firstRow; // the first device pixel showing each picture's
 

@@ -1,6 +1,7 @@
 // The page drawn larger than its pixels: smooth black outlines at the screen's resolution, the
 // colours reaching them, and every click still on the page pixel drawn under it.
 #include "book/pageareas.h"
+#include "book/pageoutlines.h"
 #include "coloring/smoothpicture.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/scaling.h"
@@ -8,6 +9,7 @@
 #include "tests/support/linequality.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTest>
 #include <QtMath>
 
@@ -96,6 +98,50 @@ private Q_SLOTS:
         const double blackScaled = double(counts.black) / (double(page.black) * scale * scale);
         QVERIFY2(
             blackScaled > 0.85 && blackScaled < 1.15, qPrintable(QString::number(blackScaled)));
+    }
+
+    // The lines are drawn in strips of rows, on several cores: together they are the lines drawn
+    // in one piece, with no shape lost or cut where one strip meets the next, at any size.
+    void linesDrawnInStripsAreTheWholeLines_data()
+    {
+        QTest::addColumn<QSize>("device");
+        QTest::newRow("1224x918") << QSize(1224, 918);
+        QTest::newRow("2448x1836") << QSize(2448, 1836);
+        QTest::newRow("a last strip of one row") << QSize(1001, 769);
+    }
+    void linesDrawnInStripsAreTheWholeLines()
+    {
+        QFETCH(QSize, device);
+        const QString shipped = qEnvironmentVariable("VUX_BUNDLE")
+            + QStringLiteral("/Contents/Resources/Picture1.bmp");
+        const QImage page = QImage(shipped).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!page.isNull());
+        SmoothPicture smooth;
+        smooth.setPage(page);
+        smooth.prepare(device);
+        QTRY_VERIFY(smooth.isReadyFor(device));
+        QImage shown(device, QImage::Format_RGB32);
+        {
+            QPainter g(&shown);
+            QVERIFY(smooth.draw(g, page, device));
+        }
+
+        QImage whole(device, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter g(&whole);
+            g.setRenderHint(QPainter::Antialiasing);
+            g.scale(qreal(device.width()) / page.width(), qreal(device.height()) / page.height());
+            g.fillPath(pageoutlines::outlinesOf(pageoutlines::Mask::of(page))->path(), Qt::black);
+        }
+        // Under the lines of a page not yet coloured lies white: a pixel is as dark as the lines
+        // cover it.
+        int differing = 0;
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+                if (std::abs(qRed(shown.pixel(x, y)) - (255 - qAlpha(whole.pixel(x, y)))) > 2)
+                    ++differing;
+        QCOMPARE(differing, 0);
     }
 
     // At scale 1 the page is drawn pixel for pixel, as it is.

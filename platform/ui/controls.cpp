@@ -94,9 +94,14 @@ void Canvas::setBackdrop(const QImage *picture)
 void Canvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // A scaled picture may leave the last row or column of a rounded size uncovered.
-    if (!m_paint || designSize(this) != size())
+    if (!m_paint) {
         painter.fillRect(rect(), Qt::white);
+    } else if (designSize(this) != size()) {
+        // A scaled picture may leave the last row or column of a rounded size uncovered; the
+        // rest it paints over, and whitening all of it first would only double a large paint.
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), Qt::white);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Qt::white);
+    }
     scaleToDesign(painter, this);
     if (m_paint) {
         m_paint(painter);
