@@ -32,9 +32,8 @@ class TestColoringScan : public QObject
 
     std::unique_ptr<wColoringPages> open(scansettings::Kind kind)
     {
-        auto w = m_session->open();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        auto w = m_session->openActive();
+        if (!w)
             return nullptr;
         w->scan()->scanner()->setClock(&m_clock);
         scansettings::Settings settings;
@@ -59,11 +58,7 @@ class TestColoringScan : public QObject
         || std::find(stop->marks.begin(), stop->marks.end(), belly) != stop->marks.end();
     }
 
-    static void press(wColoringPages *w, Qt::Key key)
-    {
-        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(to, key);
-    }
+    static void press(wColoringPages *w, Qt::Key key) { fixtures::press(w, key); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10))); }
