@@ -332,8 +332,9 @@ QWidget *Scanner::objectOf(const ScanStop &stop, std::size_t &used)
     QWidget *group = m_groups[used++];
     group->setAccessibleName(stop.name);
     setAccessibleMembers(group, members);
+    // Not lowered below the controls: the window lists its children in their stacking order, and
+    // the groups come in the scan's order, after the controls they draw nothing over.
     group->show();
-    group->lower();
     m_groupOf[&stop] = group;
     return group;
 }
