@@ -23,7 +23,7 @@ Language language() { return languageOf(sLanguage); }
 // A group's way back out, the last of its members, over the whole group.
 platform::AccessiblePart wayOutPart(const QRect &group)
 {
-    return { pagetexts::scanStopName(language(), pagetexts::ScanStop::Back), group, {} };
+    return { pagetexts::scanStopName(language(), pagetexts::ScanStop::Back), group, {}, true };
 }
 
 // A group of the picture's areas, or an area, as assistive technology finds it: named as the
