@@ -61,8 +61,8 @@ struct ScanTexts
     const char *placeAndSize; // %1 where, %2 how big
     std::array<const char *, 6> stops; // in the order of ScanStop
     const char *row; // %1 the row
-    // A group below the thirds: its band among two or three, first to last, the middle word for
-    // the second of three; among more, %1 its place from the first.
+    // A group below the thirds, by its band: the first, the middle one of an odd count and the
+    // last; any other, %1 its place from the first.
     std::array<const char *, 3> columnBands;
     std::array<const char *, 3> rowBands;
     const char *columnBand;
@@ -167,12 +167,15 @@ QString groupName(Language language, const areagroups::Node &group)
         return name;
     }
     const bool columns = group.cut == areagroups::Cut::Columns;
-    if (group.bands > 3)
-        return QString::fromUtf8(columns ? t.columnBand : t.rowBand).arg(group.place + 1);
     const std::array<const char *, 3> &words = columns ? t.columnBands : t.rowBands;
-    // Of two, the first and the last word; of three, each its own.
-    const int word = group.bands == 3 ? group.place : group.place == 0 ? 0 : 2;
-    return QString::fromUtf8(words[std::size_t(std::clamp(word, 0, 2))]);
+    // The first band, the last and the one in the middle have words; the others are counted.
+    if (group.place == 0)
+        return QString::fromUtf8(words[0]);
+    if (group.place == group.bands - 1)
+        return QString::fromUtf8(words[2]);
+    if (2 * group.place + 1 == group.bands)
+        return QString::fromUtf8(words[1]);
+    return QString::fromUtf8(columns ? t.columnBand : t.rowBand).arg(group.place + 1);
 }
 
 QString scanStopName(Language language, ScanStop stop)

@@ -29,8 +29,8 @@ QString areaName(
     Language language, int area, int count, QRgb colour, const QRect &bounds, int pixels);
 // A group of the picture's areas as a scan names it, by its place among its siblings, so that no
 // two share a name: on the first two levels the ninth of the picture it stands for ("Top left"),
-// below them its band along its parent's cut ("Left part", "Middle part", "Right part"; "Part 4
-// from left" where there are more bands than words).
+// below them its band along its parent's cut: the first, the middle one and the last by words
+// ("Left part", "Middle part", "Right part"), any other by its place ("Part 2 from left").
 QString groupName(Language language, const areagroups::Node &group);
 
 // The first level of switch scanning, and the stop that leads back out of a group.

@@ -126,8 +126,8 @@ private Q_SLOTS:
         // A group's name begins with a capital, accented or not.
         QTest::newRow("French right")
             << pagetexts::groupName(Language::French, third(5)) << QStringLiteral("À droite");
-        // Below the thirds, a group is its band along its parent's cut: of two, the first and
-        // the last word; of more than three, its place from the first.
+        // Below the thirds, a group is its band along its parent's cut: the first, the middle one
+        // and the last by words, any other by its place from the first.
         using areagroups::Cut;
         const struct
         {
@@ -138,10 +138,12 @@ private Q_SLOTS:
             { Language::English, band(Cut::Columns, 1, 3), "Middle part" },
             { Language::English, band(Cut::Rows, 1, 2), "Bottom part" },
             { Language::English, band(Cut::Columns, 3, 5), "Part 4 from left" },
-            { Language::Spanish, band(Cut::Rows, 0, 3), "Parte de arriba" },
-            { Language::Spanish, band(Cut::Columns, 4, 5), "Parte 5 desde la izquierda" },
+            { Language::English, band(Cut::Rows, 2, 5), "Middle part" },
+            { Language::English, band(Cut::Columns, 4, 5), "Right part" },
+            { Language::Spanish, band(Cut::Rows, 0, 4), "Parte de arriba" },
+            { Language::Spanish, band(Cut::Columns, 1, 5), "Parte 2 desde la izquierda" },
             { Language::French, band(Cut::Columns, 2, 3), "Partie droite" },
-            { Language::French, band(Cut::Rows, 3, 4), "Partie 4 depuis le haut" },
+            { Language::French, band(Cut::Rows, 2, 4), "Partie 3 depuis le haut" },
         };
         for (const auto &b : bands)
             QTest::addRow("band %s", b.expected)
