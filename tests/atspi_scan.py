@@ -205,7 +205,6 @@ class Scan:
                      f"{control} lies in {' in '.join(groups)}")
 
     def run(self):
-        self.check_groups()
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VUX Coloring Book$",
                         "windowfocus", "--sync"], check=True, capture_output=True)
         self.reach(self.red, lambda: name(self.circle) == "Current colour: red")
@@ -219,6 +218,9 @@ class Scan:
         wait_for(lambda: screen_colour(*self.point) == "FF0000", "the belly is red on the screen")
         print(f"{self.kind}: the belly filled red after {self.presses} presses in all: "
               f"{', '.join(self.passed)}")
+        # Looked at last: a walk of the tree takes long enough under the sanitizers for an auto
+        # scan to move on unheard while it lasts.
+        self.check_groups()
         self.listener.deregister("object:state-changed:focused")
 
 
