@@ -122,12 +122,19 @@ Node groupOf(const pageareas::Areas &areas, const Shapes &shapes, std::vector<in
 
     auto from = members.begin();
     std::vector<int> singles;
-    for (const int count : shapes.counts(int(members.size()))) {
-        if (count == 1)
+    const std::vector<int> counts = shapes.counts(int(members.size()));
+    for (std::size_t band = 0; band < counts.size(); ++band) {
+        if (counts[band] == 1) {
             singles.push_back(*from);
-        else
-            node.children.push_back(groupOf(areas, shapes, std::vector<int>(from, from + count)));
-        from += count;
+        } else {
+            // Named by its band among all of them, the single areas' too: where it lies.
+            node.children.push_back(
+                groupOf(areas, shapes, std::vector<int>(from, from + counts[band])));
+            node.children.back().cut = across ? Cut::Columns : Cut::Rows;
+            node.children.back().place = int(band);
+            node.children.back().bands = int(counts.size());
+        }
+        from += counts[band];
     }
     // The single areas cost the same at any of the last places: the bigger, which a child more
     // likely wants, come first.
@@ -181,30 +188,38 @@ Node group(const pageareas::Areas &areas)
         return across ? thirdAcross(b) : thirdDown(b);
     };
     // The stops of `members` cut into thirds; a third of one area is that area, and a cut that
-    // leaves one third holds no level of its own.
-    std::function<std::vector<Node>(const std::vector<int> &, bool, bool)> cut
-        = [&](const std::vector<int> &members, bool across, bool rowsNext) {
+    // leaves one third holds no level of its own. Rows within a column are the column's third
+    // across (`column`); otherwise a group's other side is its box's middle.
+    std::function<std::vector<Node>(const std::vector<int> &, bool, bool, int)> cut
+        = [&](const std::vector<int> &members, bool across, bool rowsNext, int column) {
               std::array<std::vector<int>, 3> thirds;
               for (int i : members)
                   thirds[std::size_t(third(i, across))].push_back(i);
               const auto filled = std::count_if(
                   thirds.begin(), thirds.end(), [](const auto &t) { return !t.empty(); });
               if (filled < 2)
-                  return rowsNext ? cut(members, false, false)
+                  return rowsNext ? cut(members, false, false, column)
                                   : groupOf(areas, shapes, members).children;
               std::vector<Node> stops;
-              for (const std::vector<int> &t : thirds) {
+              for (std::size_t k = 0; k < thirds.size(); ++k) {
+                  const std::vector<int> &t = thirds[k];
                   if (t.empty())
                       continue;
                   if (t.size() == 1) {
                       stops.push_back(leaf(areas, t.front()));
-                  } else if (rowsNext) {
-                      Node column = gather(areas, t);
-                      column.children = cut(t, false, false);
-                      stops.push_back(std::move(column));
-                  } else {
-                      stops.push_back(groupOf(areas, shapes, t));
+                      continue;
                   }
+                  Node group = gather(areas, t);
+                  if (rowsNext)
+                      group.children = cut(t, false, false, int(k));
+                  else
+                      group.children = groupOf(areas, shapes, t).children;
+                  const int across3 = across ? int(k)
+                      : column >= 0          ? column
+                                             : thirdAcross(group.bounds);
+                  const int down3 = across ? thirdDown(group.bounds) : int(k);
+                  group.place = 3 * down3 + across3;
+                  stops.push_back(std::move(group));
               }
               return stops;
           };
@@ -212,7 +227,7 @@ Node group(const pageareas::Areas &areas)
     all.insert(all.end(), around.begin(), around.end());
     Node root = gather(areas, all);
     if (rest.size() >= 2)
-        root.children = cut(rest, true, true);
+        root.children = cut(rest, true, true, -1);
     else if (rest.size() == 1)
         root.children.push_back(leaf(areas, rest.front()));
     for (int i : around)

@@ -15,6 +15,10 @@ namespace areagroups {
 // what a scan passes through before its patience ends.
 inline constexpr int kMaxStops = 6;
 
+// How a group's parent cut it from its siblings, which its name tells: into the picture's thirds
+// (the first two levels), or into bands side by side (columns) or one above another (rows).
+enum class Cut { Thirds, Columns, Rows };
+
 struct Node
 {
     int area = -1; // an area's index in pageareas::Areas, or -1 for a group
@@ -22,6 +26,13 @@ struct Node
     std::vector<int> areas; // every area within it, ascending
     std::vector<Node> children; // a group's stops in scan order, at most kMaxStops - 1: the way
                                 // back out is the scan's own last stop on every level
+    // A group's place among its siblings. Thirds: the ninth of the picture it stands for, 0 (top
+    // left) to 8 (bottom right), its cut's third on one side and its box's middle on the other.
+    // Bands: its order among the parent's bands, from 0 (left or top), of `bands` bands (the
+    // single areas among them, which are stops of their own after the groups).
+    Cut cut = Cut::Thirds;
+    int place = 4;
+    int bands = 1;
 };
 
 // An area whose box covers at least this share of the picture across and down spans most of it:

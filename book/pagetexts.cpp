@@ -61,6 +61,12 @@ struct ScanTexts
     const char *placeAndSize; // %1 where, %2 how big
     std::array<const char *, 6> stops; // in the order of ScanStop
     const char *row; // %1 the row
+    // A group below the thirds, by its band: the first, the middle one of an odd count and the
+    // last; any other, %1 its place from the first.
+    std::array<const char *, 3> columnBands;
+    std::array<const char *, 3> rowBands;
+    const char *columnBand;
+    const char *rowBand;
     const char *shortArea; // %1 the area
     const char *undone; // %1 the area, %2 its colour again
 };
@@ -71,18 +77,23 @@ constexpr std::array<ScanTexts, kLanguages.size()> kScanTexts = { {
     { { "top left", "top", "top right", "left", "middle", "right", "bottom left", "bottom",
           "bottom right" },
         { "tiny", "small", "medium", "big" }, "all around", "%1, %2",
-        { "Colours", "Shades", "Picture", "Pages", "Caption", "Back" }, "Row %1", "Area %1",
-        "Undone: area %1, %2" },
+        { "Colours", "Shades", "Picture", "Pages", "Caption", "Back" }, "Row %1",
+        { "Left part", "Middle part", "Right part" }, { "Top part", "Middle part", "Bottom part" },
+        "Part %1 from left", "Part %1 from top", "Area %1", "Undone: area %1, %2" },
     { { "arriba a la izquierda", "arriba", "arriba a la derecha", "a la izquierda", "en el medio",
           "a la derecha", "abajo a la izquierda", "abajo", "abajo a la derecha" },
         { "muy pequeña", "pequeña", "mediana", "grande" }, "alrededor de todo", "%1, %2",
-        { "Colores", "Tonos", "Dibujo", "Páginas", "Leyenda", "Volver" }, "Fila %1", "Zona %1",
-        "Deshecho: zona %1, %2" },
+        { "Colores", "Tonos", "Dibujo", "Páginas", "Leyenda", "Volver" }, "Fila %1",
+        { "Parte izquierda", "Parte del medio", "Parte derecha" },
+        { "Parte de arriba", "Parte del medio", "Parte de abajo" }, "Parte %1 desde la izquierda",
+        "Parte %1 desde arriba", "Zona %1", "Deshecho: zona %1, %2" },
     { { "en haut à gauche", "en haut", "en haut à droite", "à gauche", "au milieu", "à droite",
           "en bas à gauche", "en bas", "en bas à droite" },
         { "toute petite", "petite", "moyenne", "grande" }, "tout autour", "%1, %2",
-        { "Couleurs", "Nuances", "Dessin", "Pages", "Légende", "Retour" }, "Rangée %1", "Zone %1",
-        "Annulé : zone %1, %2" },
+        { "Couleurs", "Nuances", "Dessin", "Pages", "Légende", "Retour" }, "Rangée %1",
+        { "Partie gauche", "Partie du milieu", "Partie droite" },
+        { "Partie du haut", "Partie du milieu", "Partie du bas" }, "Partie %1 depuis la gauche",
+        "Partie %1 depuis le haut", "Zone %1", "Annulé : zone %1, %2" },
 } };
 
 // The upper bounds of the first three size words, in pixels of the 800 by 600 picture: about a
@@ -147,11 +158,24 @@ QString areaName(
             areaPlace(language, bounds, pixels));
 }
 
-QString groupName(Language language, const QRect &bounds)
+QString groupName(Language language, const areagroups::Node &group)
 {
-    QString name = QString::fromUtf8(kScanTexts[column(language)].places[third(bounds)]);
-    name[0] = name[0].toUpper();
-    return name;
+    const ScanTexts &t = kScanTexts[column(language)];
+    if (group.cut == areagroups::Cut::Thirds) {
+        QString name = QString::fromUtf8(t.places[std::size_t(std::clamp(group.place, 0, 8))]);
+        name[0] = name[0].toUpper();
+        return name;
+    }
+    const bool columns = group.cut == areagroups::Cut::Columns;
+    const std::array<const char *, 3> &words = columns ? t.columnBands : t.rowBands;
+    // The first band, the last and the one in the middle have words; the others are counted.
+    if (group.place == 0)
+        return QString::fromUtf8(words[0]);
+    if (group.place == group.bands - 1)
+        return QString::fromUtf8(words[2]);
+    if (2 * group.place + 1 == group.bands)
+        return QString::fromUtf8(words[1]);
+    return QString::fromUtf8(columns ? t.columnBand : t.rowBand).arg(group.place + 1);
 }
 
 QString scanStopName(Language language, ScanStop stop)

@@ -1,6 +1,7 @@
 // Texts of the colouring window that follow the interface language.
 #pragma once
 
+#include "book/areagroups.h"
 #include "state/languages.h"
 
 #include <QRect>
@@ -26,8 +27,11 @@ QString areaPlace(Language language, const QRect &bounds, int pixels);
 // An area of the picture chosen by keyboard or scanning: "Area 3 of 41, white, top left, small".
 QString areaName(
     Language language, int area, int count, QRgb colour, const QRect &bounds, int pixels);
-// A group of the picture's areas as a scan names it, by where its middle lies: "Top left".
-QString groupName(Language language, const QRect &bounds);
+// A group of the picture's areas as a scan names it, by its place among its siblings, so that no
+// two share a name: on the first two levels the ninth of the picture it stands for ("Top left"),
+// below them its band along its parent's cut: the first, the middle one and the last by words
+// ("Left part", "Middle part", "Right part"), any other by its place ("Part 2 from left").
+QString groupName(Language language, const areagroups::Node &group);
 
 // The first level of switch scanning, and the stop that leads back out of a group.
 enum class ScanStop { Colours, Shades, Picture, Pages, Caption, Back };

@@ -1,7 +1,11 @@
 #include "coloring/captionfit.h"
 
+#include "coloring/coloringlayout.h"
+#include "platform/ui/scaling.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +55,32 @@ Fit fit(const QString &text, const QFont &font, QRect design, QRect room)
             return { *place, pixels };
     }
     return { design, 1 };
+}
+
+void placeCaption(QLabel *caption, const QLabel *pageLabel)
+{
+    using coloringlayout::place;
+    const qreal scale = platform::scaleOf(caption);
+    const QRect design = platform::scaled(place("stCaption"), scale);
+    const int pageTextEnd
+        = pageLabel->x() + pageLabel->fontMetrics().horizontalAdvance(pageLabel->text());
+    const int top = platform::scaled(place("Rectangle22"), scale).bottom() + 1;
+    const QRect room(
+        QPoint(pageTextEnd + platform::scaled(coloringlayout::kCaptionGap, scale), top),
+        QPoint(design.right(), design.bottom() + design.top() - top));
+    QFont font = caption->font();
+    font.setPixelSize(platform::scaledPixelSize(coloringlayout::kTextSize, scale));
+    const Fit placed = fit(caption->text(), font, design, room);
+    font.setPixelSize(placed.pixelSize);
+    caption->setFont(font);
+    caption->setGeometry(placed.place);
+}
+
+void placePageLabel(QLabel *pageLabel)
+{
+    const QRect design
+        = platform::scaled(coloringlayout::place("stPage"), platform::scaleOf(pageLabel));
+    pageLabel->setGeometry(inkHeight(pageLabel->text(), pageLabel->font(), design));
 }
 
 } // namespace captionfit

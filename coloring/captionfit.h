@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
+
 namespace captionfit {
 
 struct Fit
@@ -25,5 +27,13 @@ Fit fit(const QString &text, const QFont &font, QRect design, QRect room);
 // The place of a one-line label at `design`, centred up and down, grown as much above as below
 // as its ink in `font` reaches past it (a descender, an accent), so that its baseline stays.
 QRect inkHeight(const QString &text, const QFont &font, QRect design);
+
+// The colouring window's caption where its whole text shows, at the window's scale: its room
+// ends leftwards a little after `pageLabel`'s text, and up and down at the canvas's frame above
+// and as far below.
+void placeCaption(QLabel *caption, const QLabel *pageLabel);
+// The page label at its design place, grown to its ink: at some scales the letters' descenders
+// reach below that place.
+void placePageLabel(QLabel *pageLabel);
 
 } // namespace captionfit

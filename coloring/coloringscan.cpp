@@ -20,6 +20,12 @@ namespace {
 
 Language language() { return languageOf(sLanguage); }
 
+// A group's way back out, the last of its members, over the whole group.
+platform::AccessiblePart wayOutPart(const QRect &group)
+{
+    return { pagetexts::scanStopName(language(), pagetexts::ScanStop::Back), group, {}, true };
+}
+
 // A group of the picture's areas, or an area, as assistive technology finds it: named as the
 // keyboard's area cursor names it, at its place in the picture.
 platform::AccessiblePart picturePart(const areagroups::Node &node, const pageareas::Areas &areas)
@@ -32,20 +38,23 @@ platform::AccessiblePart picturePart(const areagroups::Node &node, const pageare
             language(), node.area + 1, areas.count(), area.colour, area.bounds, area.pixels);
         return part;
     }
-    part.name = pagetexts::groupName(language(), node.bounds);
+    part.name = pagetexts::groupName(language(), node);
     for (const areagroups::Node &child : node.children)
         part.parts.push_back(picturePart(child, areas));
+    part.parts.push_back(wayOutPart(node.bounds));
     return part;
 }
 
 // What assistive technology finds of the picture's groups and areas: the picture's stops, in the
-// scan's order, so that a stop's place in the scan is its path among them.
+// scan's order with each level's way out last, so that a stop's place in the scan is its path
+// among them.
 void showPictureParts(
     QWidget *canvas, const areagroups::Node &groups, const pageareas::Areas &areas)
 {
     std::vector<platform::AccessiblePart> parts;
     for (const areagroups::Node &child : groups.children)
         parts.push_back(picturePart(child, areas));
+    parts.push_back(wayOutPart(groups.bounds));
     platform::setAccessibleParts(canvas, std::move(parts));
 }
 
@@ -218,7 +227,7 @@ ScanStop ColoringScan::pictureStop(const areagroups::Node &node)
         stop.select = [this, area = node.area] { fill(area); };
         return stop;
     }
-    stop.name = pagetexts::groupName(language(), node.bounds);
+    stop.name = pagetexts::groupName(language(), node);
     stop.marks = node.areas;
     for (const areagroups::Node &child : node.children)
         stop.stops.push_back(pictureStop(child));
@@ -284,7 +293,8 @@ void ColoringScan::highlighted()
             std::max(1, int(std::lround(m_settings.highlightWidth))), m_scanner->atWayOut());
     else
         m_cursor->setHighlight({}, {}, 0, false);
-    if (inPicture && !m_scanner->atWayOut())
+    // The picture's way out, too, is a part of it.
+    if (inPicture)
         focusPicturePart(m_window.canvas, { place.begin() + 1, place.end() });
     else if (!place.empty() && place.front() == topIndex(TopStop::Picture))
         focusPicturePart(m_window.canvas, {});

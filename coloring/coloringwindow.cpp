@@ -11,6 +11,7 @@
 #include "coloring/areacursor.h"
 #include "coloring/captionfit.h"
 #include "coloring/coloringlayout.h"
+#include "coloring/coloringplay.h"
 #include "coloring/coloringscan.h"
 #include "coloring/pageprint.h"
 #include "coloring/smoothpicture.h"
@@ -22,7 +23,6 @@
 #include "platform/system/quitting.h"
 #include "platform/system/random.h"
 #include "platform/ui/accessibility.h"
-#include "platform/ui/focuscycle.h"
 #include "platform/ui/onewindow.h"
 #include "platform/ui/scaling.h"
 #include "platform/ui/windows.h"
@@ -118,8 +118,8 @@ wColoringPages::wColoringPages(QMenuBar *menuBar, pages::PageLibrary *library,
         mSetPageTexts();
         mSetCaption();
         updateAccessibleNames();
-        if (m_scan->isOn())
-            m_scan->rebuild();
+        if (scan()->isOn())
+            scan()->rebuild();
     });
     // A failed opening has asked to quit: the window is never shown.
     if (!Event_Open())
@@ -224,8 +224,8 @@ void wColoringPages::createControls()
     connect(m_previous, &QPushButton::clicked, this, &wColoringPages::bbPrevious_Action);
     connect(m_next, &QPushButton::clicked, this, &wColoringPages::bbNext_Action);
     connect(m_caption, &platform::Label::mouseUp, this, &wColoringPages::stCaption_MouseUp);
-    platform::refitWhenScaled(m_page, [this] { fitPageLabel(); });
-    platform::refitWhenScaled(m_caption, [this] { fitCaption(); });
+    platform::refitWhenScaled(m_page, [this] { captionfit::placePageLabel(m_page); });
+    platform::refitWhenScaled(m_caption, [this] { captionfit::placeCaption(m_caption, m_page); });
 
     m_random = new platform::BevelButton(m_content);
     name(m_random, "BevelButton1");
@@ -330,7 +330,7 @@ void wColoringPages::Canvas1_MouseUp(int x, int y)
     std::vector<floodfill::Run> runs;
     if (floodfill::floodFill(p, x, y, cSelectedColor, &filled, &runs) > 0) {
         m_fills.record(QPoint(x, y), cClickedColor, std::move(runs));
-        m_cursor->pictureChanged(false);
+        m_play->cursor()->pictureChanged(false);
         // Only what the fill changed is drawn again: at a large scale the whole canvas takes
         // several times as long.
         const QRect shown = m_smooth->changed(p, filled);
@@ -351,7 +351,7 @@ void wColoringPages::Canvas1_Paint(QPainter &g)
         g.fillRect(0, 0, pages::kWidth, pages::kHeight, Qt::white);
     else if (!m_smooth->draw(g, p, canvasDevicePixels()))
         g.drawImage(0, 0, p);
-    m_cursor->draw(g);
+    m_play->cursor()->draw(g);
 }
 
 QSize wColoringPages::canvasDevicePixels() const
@@ -455,8 +455,7 @@ void wColoringPages::turnPage(PageButton button, int oldPage)
     mRandomInstrument();
     playPageTurnSound(kTurns[int(button)], oldPage, iPageNumber);
     announce(pagetexts::pictureName(languageOf(sLanguage), iPageNumber));
-    if (isKeyboardPlay() && focusWidget() == m_canvas && !areas().isEmpty())
-        m_cursor->select(0);
+    m_play->pageTurned();
 }
 
 void wColoringPages::stCaption_MouseUp(int, int)
@@ -481,7 +480,7 @@ bool wColoringPages::mLoadPicture()
     m_canvas->setBackdrop(&p);
     m_fills.clear();
     m_smooth->setPage(p);
-    m_cursor->pictureChanged(true);
+    m_play->cursor()->pictureChanged(true);
     return true;
 }
 
@@ -520,48 +519,20 @@ void wColoringPages::mSetCaption()
         = { &wColoringPages::mSetCaptionEnglish, &wColoringPages::mSetCaptionSpanish,
               &wColoringPages::mSetCaptionFrench };
     (this->*kSetters[column(languageOf(sLanguage))])();
-    fitCaption();
-}
-
-void wColoringPages::fitCaption()
-{
-    using coloringlayout::place;
-    const qreal scale = platform::scaleOf(m_caption);
-    const QRect design = platform::scaled(place("stCaption"), scale);
-    // Leftwards, the room ends a little after the page label's text; up and down, at the canvas's
-    // frame above, and as far below.
-    const int pageTextEnd = m_page->x() + m_page->fontMetrics().horizontalAdvance(m_page->text());
-    const int top = platform::scaled(place("Rectangle22"), scale).bottom() + 1;
-    const QRect room(
-        QPoint(pageTextEnd + platform::scaled(coloringlayout::kCaptionGap, scale), top),
-        QPoint(design.right(), design.bottom() + design.top() - top));
-    QFont font = m_caption->font();
-    font.setPixelSize(platform::scaledPixelSize(coloringlayout::kTextSize, scale));
-    const captionfit::Fit fit = captionfit::fit(m_caption->text(), font, design, room);
-    font.setPixelSize(fit.pixelSize);
-    m_caption->setFont(font);
-    m_caption->setGeometry(fit.place);
-}
-
-// At some scales the letters' descenders reach below the label's place.
-void wColoringPages::fitPageLabel()
-{
-    const QRect design
-        = platform::scaled(coloringlayout::place("stPage"), platform::scaleOf(m_page));
-    m_page->setGeometry(captionfit::inkHeight(m_page->text(), m_page->font(), design));
+    captionfit::placeCaption(m_caption, m_page);
 }
 
 void wColoringPages::mSetPageTexts()
 {
     const Language language = languageOf(sLanguage);
     m_page->setText(pagetexts::pageLabel(language, iPageNumber));
-    fitPageLabel();
+    captionfit::placePageLabel(m_page);
     m_random->setText(pagetexts::randomButton(language));
     // The picture's name is what assistive technology finds on coming to it; the page turn
     // itself is told by an announcement (turnPage).
     m_canvas->setAccessibleName(pagetexts::pictureName(language, iPageNumber));
     // The room a long caption takes ends at the page label's text.
-    fitCaption();
+    captionfit::placeCaption(m_caption, m_page);
 }
 
 void wColoringPages::updateAccessibleNames()
@@ -606,43 +577,31 @@ bool wColoringPages::mCheckPixel(int x, int y, char expected) const
     return pagechecks::pixelMatches(p, x, y, expected);
 }
 
-std::vector<QWidget *> wColoringPages::focusOrder() const
-{
-    std::vector<QWidget *> order(
-        m_rectangles.begin(), m_rectangles.begin() + palette::kSwatchCount);
-    order.insert(order.end(),
-        { m_currentColor, m_darker, m_lighter, m_canvas, m_previous, m_next, m_random, m_caption });
-    return order;
-}
+std::vector<QWidget *> wColoringPages::focusOrder() const { return m_play->focusOrder(); }
 
-const pageareas::Areas &wColoringPages::areas() { return m_cursor->areas(); }
+const pageareas::Areas &wColoringPages::areas() { return m_play->cursor()->areas(); }
 
-int wColoringPages::selectedArea() const { return m_cursor->selected(); }
+int wColoringPages::selectedArea() const { return m_play->cursor()->selected(); }
 
-bool wColoringPages::isKeyboardPlay() const { return m_cycle->isActive(); }
+bool wColoringPages::isKeyboardPlay() const { return m_play->isKeyboardPlay(); }
 
-platform::FocusRing *wColoringPages::focusRing() const { return m_cycle->ring(); }
+platform::FocusRing *wColoringPages::focusRing() const { return m_play->cycle()->ring(); }
 
-void wColoringPages::setScanning(const scansettings::Settings &settings) { m_scan->set(settings); }
+ColoringScan *wColoringPages::scan() const { return m_play->scan(); }
 
-const scansettings::Settings &wColoringPages::scanning() const { return m_scan->settings(); }
+void wColoringPages::setScanning(const scansettings::Settings &settings) { scan()->set(settings); }
+
+const scansettings::Settings &wColoringPages::scanning() const { return scan()->settings(); }
 
 bool wColoringPages::focusNextPrevChild(bool next)
 {
-    // While scanning the scan moves the focus, and only the scan.
-    if (m_cycle->isEnabled())
-        m_cycle->move(next);
+    m_play->move(next);
     return true;
 }
 
 void wColoringPages::createKeyboardPlay()
 {
-    m_cursor = new AreaCursor(m_canvas, &p);
-    m_cycle = new platform::FocusCycle(this, m_content);
-    m_cycle->setStops(focusOrder());
-    m_cycle->setColumn(m_rectangles.front(), m_rectangles[palette::kSwatchCount - 1]);
-    m_cursor->joinKeyboardPlay(m_cycle, [this] { fillSelectedArea(); });
-    m_scan = new ColoringScan(
+    m_play = new ColoringPlay(
         { .window = this,
             .swatches = { m_rectangles.begin(), m_rectangles.begin() + palette::kSwatchCount },
             .darker = m_darker,
@@ -658,21 +617,7 @@ void wColoringPages::createKeyboardPlay()
                     Canvas1_MouseDown(at.x(), at.y());
                     Canvas1_MouseUp(at.x(), at.y());
                 } },
-        m_cycle, m_cursor);
-}
-
-void wColoringPages::fillSelectedArea()
-{
-    if (selectedArea() < 0)
-        return;
-    // As a click at the area's own point: the same fill, and the same note for its height.
-    const QPoint at = areas().area(selectedArea()).at;
-    Canvas1_MouseDown(at.x(), at.y());
-    Canvas1_MouseUp(at.x(), at.y());
-    // A fill only recolours an area, but one that joined two of one colour is found again whole.
-    const int index = areas().indexAt(at);
-    if (index >= 0)
-        m_cursor->select(index);
+        m_content, m_currentColor, &p);
 }
 
 void wColoringPages::undoFill()
@@ -682,19 +627,11 @@ void wColoringPages::undoFill()
         return;
     // The areas are found again: the undo may part what the fill joined. No note: the note
     // follows clicks, and an undo is none.
-    m_cursor->pictureChanged(false);
+    m_play->cursor()->pictureChanged(false);
     m_canvas->update();
-    const int area = areas().indexAt(undone->at);
-    // The keyboard's outline goes to the area given back; a speck too small to be offered
-    // leaves it where it lay.
-    if (selectedArea() >= 0 && area >= 0)
-        m_cursor->select(area);
+    const int area = m_play->undone(undone->at);
     if (area >= 0)
         announce(pagetexts::undoneName(languageOf(sLanguage), area + 1, undone->colour));
 }
 
-void wColoringPages::announce(const QString &text)
-{
-    if (QWidget *focused = m_cycle->current(); focused && (isKeyboardPlay() || m_scan->isOn()))
-        platform::announce(focused, text);
-}
+void wColoringPages::announce(const QString &text) { m_play->announce(text); }

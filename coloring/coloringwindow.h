@@ -22,12 +22,8 @@
 class QMenuBar;
 class SmoothPicture;
 
-class AreaCursor;
+class ColoringPlay;
 class ColoringScan;
-
-namespace platform {
-class FocusCycle;
-}
 
 namespace pages {
 class PageLibrary;
@@ -84,7 +80,7 @@ public:
     // for; keyboard play is as it always was meanwhile.
     void setScanning(const scansettings::Settings &settings);
     const scansettings::Settings &scanning() const;
-    ColoringScan *scan() const { return m_scan; }
+    ColoringScan *scan() const;
 
     // The picture as drawn above its own size, with smooth outlines; it follows `p`.
     SmoothPicture *smoothPicture() const { return m_smooth; }
@@ -159,17 +155,12 @@ private:
     void describeSelectedColor();
     // Everything a page turn does once the new page number is stored.
     void turnPage(PageButton button, int oldPage);
-    // Keyboard play: the focus cycle's stops, and the picture's areas inside it.
+    // Keyboard play and switch scanning, reaching the controls' handlers.
     void createKeyboardPlay();
     // Ctrl+Z: the last fill taken back.
     void undoFill();
-    void fillSelectedArea();
     // Tells a screen reader the result of what the focused control did.
     void announce(const QString &text);
-
-    // Puts the caption where its whole text shows, at the window's scale (see captionfit::fit).
-    void fitPageLabel();
-    void fitCaption();
 
     BookPlacement m_placement;
 
@@ -186,9 +177,7 @@ private:
     platform::Label *m_lighter = nullptr;
     platform::BevelButton *m_random = nullptr;
 
-    platform::FocusCycle *m_cycle = nullptr;
-    AreaCursor *m_cursor = nullptr;
-    ColoringScan *m_scan = nullptr;
+    ColoringPlay *m_play = nullptr;
     fillhistory::History m_fills; // of the page shown
 
     SmoothPicture *m_smooth = nullptr;

@@ -7,12 +7,14 @@ belly on page 1 (area 17 of 22, around the picture's point 250,425).
 Step scanning (two switches): Tab moves to the next stop, Space selects the one that leads to what
 the child wants. Auto scanning (one switch): the scan moves by itself, and Space alone selects.
 Each stop must take the focus as an object of its own, named; the child presses Space on a stop
-that holds the goal (the goal itself, a group that contains it in the tree or, for a group
-without members there, covers it on the screen), never on a way back out, and Tab otherwise.
+that holds the goal (the goal itself, or a group that contains it in the tree), never on a way
+back out, and Tab otherwise.
 
-Checks that the belly is filled red on the screen and named so, in at most LIMIT presses
-(default 16; linear Tab takes 42), that only the stop the scan is on has the focus (not a group
-around it), and that the picture's areas lie on the screen where the picture shows them. Prints
+Checks that the groups of controls hold them in the tree (Red in "Row 1" in "Colours", Lighter in
+"Shades", the page buttons in "Pages"), that the belly is filled red on the screen and named so,
+in at most LIMIT presses (default 16; linear Tab takes 42), that only the stop the scan is on has
+the focus (not a group around it), and that the picture's areas lie on the screen where the
+picture shows them. Prints
 the stops it passed; exits non-zero at the first failure.
 
 Debian's own python3, with the AT-SPI client library (gir1.2-atspi-2.0)."""
@@ -41,9 +43,12 @@ def state(node, kind):
 
 
 def ancestors(node):
+    # Asked afresh: a control's group is its parent only while scanning.
+    node.clear_cache()
     up = node.get_parent()
     while up is not None and up.get_role() != Atspi.Role.APPLICATION:
         yield up
+        up.clear_cache()
         up = up.get_parent()
 
 
@@ -115,19 +120,13 @@ class Scan:
                               f"{', '.join(self.passed[-5:]) or 'the start'}")
             time.sleep(0.02)
 
-    def leads_to(self, stop, goal, goal_box):
+    def leads_to(self, stop, goal):
         """Whether selecting `stop` brings the child nearer `goal`."""
         if stop == goal:
             return True
         if name(stop) == BACK:
             return False
-        if any(up == stop for up in ancestors(goal)):
-            return True
-        # A group of controls that the tree does not hold as members: it covers them.
-        role = stop.get_role()
-        return stop.get_child_count() == 0 and role not in (
-            Atspi.Role.PUSH_BUTTON, Atspi.Role.IMAGE) and contains(
-            extents(stop), goal_box.x + goal_box.width // 2, goal_box.y + goal_box.height // 2)
+        return any(up == stop for up in ancestors(goal))
 
     def press(self, key):
         # Counted from the focus the last press led to, not from that press: Qt's bridge may hold
@@ -143,7 +142,6 @@ class Scan:
     def reach(self, goal, done):
         """Presses until `done` holds, selecting what leads to `goal`, from the stop the scan is
         on (the first Tab starts a step scan)."""
-        box = extents(goal)
         moves = self.moves
         if self.focused is None:
             if self.kind == "step":
@@ -157,7 +155,7 @@ class Scan:
             self.passed.append(name(stop) or stop.get_role_name())
             self.check_focus_alone(stop)
             moves = self.moves
-            if self.leads_to(stop, goal, box):
+            if self.leads_to(stop, goal):
                 self.press("space")
                 self.passed[-1] += " (selected)"
                 # A choice, a group entered or a fill moves the scan on: where it goes next is
@@ -197,6 +195,15 @@ class Scan:
             return None
         return wait_for(find, f"area {TARGET_AREA} is a part of the picture")
 
+    def check_groups(self):
+        """The groups of controls hold them, as the picture holds its groups and areas."""
+        nodes = list(descendants(self.window))
+        for control, groups in (("Red", ["Row 1", "Colours"]), ("Lighter", ["Shades"]),
+                                ("Next page", ["Pages"])):
+            node = next(n for n in nodes if name(n) == control)
+            wait_for(lambda: [name(up) for up in ancestors(node)][:len(groups)] == groups,
+                     f"{control} lies in {' in '.join(groups)}")
+
     def run(self):
         subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VUX Coloring Book$",
                         "windowfocus", "--sync"], check=True, capture_output=True)
@@ -211,6 +218,9 @@ class Scan:
         wait_for(lambda: screen_colour(*self.point) == "FF0000", "the belly is red on the screen")
         print(f"{self.kind}: the belly filled red after {self.presses} presses in all: "
               f"{', '.join(self.passed)}")
+        # Looked at last: a walk of the tree takes long enough under the sanitizers for an auto
+        # scan to move on unheard while it lasts.
+        self.check_groups()
         self.listener.deregister("object:state-changed:focused")
 
 

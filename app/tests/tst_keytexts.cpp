@@ -8,12 +8,9 @@
 #include "info/helpwindow.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
-#include "platform/system/messagebox.h"
-#include "platform/system/quitting.h"
 #include "state/mglobals.h"
 
 #include "tests/support/coloringfixtures.h"
-#include "tests/support/preffolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,30 +82,12 @@ QStringList shortcutsOf(QWidget *window)
 class TestKeyTexts : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<preftest::Folders> m_folders;
-    std::unique_ptr<pages::PageLibrary> m_library;
-    pagechecks::Table m_checks;
+    fixtures::BookWithMenus m_book;
 
-    std::unique_ptr<wColoringPages> openBook()
-    {
-        auto book = std::make_unique<wColoringPages>(newMenuBar(), m_library.get(), &m_checks);
-        return QTest::qWaitForWindowActive(book.get()) ? std::move(book) : nullptr;
-    }
+    std::unique_ptr<wColoringPages> openBook() { return m_book.open(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        platform::setMessageHandler([](const QString &) {});
-        platform::setQuitHandler([] {});
-        m_folders = std::make_unique<preftest::Folders>();
-        QVERIFY(fixtures::writePage(1, fixtures::page()));
-        m_library = std::make_unique<pages::PageLibrary>();
-        m_checks = fixtures::table({ 1 });
-        sTheFont = QStringLiteral("Geneva");
-        iTheFontSize = 12;
-        sLanguage = QStringLiteral("English");
-        bSoundOn = false;
-    }
+    void initTestCase() { QVERIFY(m_book.setUp()); }
     void cleanup()
     {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -7,13 +7,10 @@
 #include "info/hintwindows.h"
 #include "menus/menubar.h"
 #include "platform/audio/audio.h"
-#include "platform/system/messagebox.h"
-#include "platform/system/quitting.h"
 #include "prefs/preferenceswindow.h"
 #include "state/mglobals.h"
 
 #include "tests/support/coloringfixtures.h"
-#include "tests/support/preffolders.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -48,30 +45,15 @@ QWidget *openWindow(const QString &name)
 class TestOtherWindows : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<preftest::Folders> m_folders;
-    std::unique_ptr<pages::PageLibrary> m_library;
-    pagechecks::Table m_checks;
+    fixtures::BookWithMenus m_fixture;
     std::unique_ptr<wColoringPages> m_book;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        platform::setMessageHandler([](const QString &) {});
-        platform::setQuitHandler([] {});
-        m_folders = std::make_unique<preftest::Folders>();
-        QVERIFY(fixtures::writePage(1, fixtures::page()));
-        m_library = std::make_unique<pages::PageLibrary>();
-        m_checks = fixtures::table({ 1 });
-        sTheFont = QStringLiteral("Geneva");
-        iTheFontSize = 12;
-        sLanguage = QStringLiteral("English");
-        bSoundOn = false;
-    }
+    void initTestCase() { QVERIFY(m_fixture.setUp()); }
     void init()
     {
-        m_book = std::make_unique<wColoringPages>(newMenuBar(), m_library.get(), &m_checks);
-        // Active before another window opens, so that its activation comes last.
-        QVERIFY(QTest::qWaitForWindowActive(m_book.get()));
+        m_book = m_fixture.open();
+        QVERIFY(m_book);
     }
     void cleanup()
     {

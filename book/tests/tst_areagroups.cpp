@@ -97,6 +97,36 @@ private Q_SLOTS:
         QVERIFY(deepestOfAll >= 3);
     }
 
+    // No two groups of a level share a name, on any level of any shipped page, in any language:
+    // a child who hears them while scanning tells each from the others.
+    void siblingsNamedApart()
+    {
+        const QString resources = qEnvironmentVariable("VUX_BUNDLE") + "/Contents/Resources/";
+        for (int page = 1; page <= 100; ++page) {
+            const Areas areas
+                = Areas::find(QImage(resources + QStringLiteral("Picture%1.bmp").arg(page))
+                                  .convertToFormat(QImage::Format_RGB32));
+            const Node root = areagroups::group(areas);
+            std::vector<const Node *> levels { &root };
+            while (!levels.empty()) {
+                const Node *level = levels.back();
+                levels.pop_back();
+                for (const LanguageInfo &info : kLanguages) {
+                    QStringList names;
+                    for (const Node &child : level->children)
+                        if (child.area < 0)
+                            names << pagetexts::groupName(info.language, child);
+                    const QString all = names.join(QStringLiteral(", "));
+                    QVERIFY2(names.removeDuplicates() == 0,
+                        qPrintable(QStringLiteral("page %1: %2").arg(page).arg(all)));
+                }
+                for (const Node &child : level->children)
+                    if (child.area < 0)
+                        levels.push_back(&child);
+            }
+        }
+    }
+
     // The groups of a level are places side by side: no area of a later band lies before one of
     // an earlier band, and the first band, which costs the fewest presses, holds the most.
     void bandsByPlace()
@@ -162,12 +192,11 @@ private Q_SLOTS:
             "Bottom left", "Bottom", "Bottom right" };
         for (int column = 0; column < 3; ++column) {
             const Node &stop = root.children[std::size_t(column)];
-            QCOMPARE(pagetexts::groupName(Language::English, stop.bounds), places[3 + column]);
+            QCOMPARE(pagetexts::groupName(Language::English, stop), places[3 + column]);
             QCOMPARE(stop.children.size(), std::size_t(3));
             for (int row = 0; row < 3; ++row) {
                 const Node &cell = stop.children[std::size_t(row)];
-                QCOMPARE(
-                    pagetexts::groupName(Language::English, cell.bounds), places[3 * row + column]);
+                QCOMPARE(pagetexts::groupName(Language::English, cell), places[3 * row + column]);
                 QCOMPARE(cell.areas.size(), std::size_t(2));
             }
         }

@@ -9,6 +9,27 @@ using pagetexts::ScanStop;
 
 Q_DECLARE_METATYPE(Language)
 
+namespace {
+
+// A group of the first two levels, standing for the ninth `place` of the picture.
+areagroups::Node third(int place)
+{
+    areagroups::Node group;
+    group.place = place;
+    return group;
+}
+
+areagroups::Node band(areagroups::Cut cut, int place, int bands)
+{
+    areagroups::Node group;
+    group.cut = cut;
+    group.place = place;
+    group.bands = bands;
+    return group;
+}
+
+} // namespace
+
 class TestPageTexts : public QObject
 {
     Q_OBJECT
@@ -93,7 +114,7 @@ private Q_SLOTS:
             const QString names[] = {
                 pagetexts::areaName(l, 3, 41, 0xffffff, topLeft, 3000),
                 pagetexts::areaName(l, 2, 9, pinkish, QRect(0, 0, 800, 600), 1000),
-                pagetexts::groupName(l, topLeft),
+                pagetexts::groupName(l, third(0)),
                 pagetexts::colourRowName(l, 2),
                 pagetexts::shortAreaName(l, 3),
                 pagetexts::undoneName(l, 3, 0xffffff),
@@ -103,8 +124,30 @@ private Q_SLOTS:
                     << names[i] << QString::fromUtf8(row.expected[i]);
         }
         // A group's name begins with a capital, accented or not.
-        QTest::newRow("French right") << pagetexts::groupName(Language::French,
-            QRect(700, 250, 50, 50)) << QStringLiteral("À droite");
+        QTest::newRow("French right")
+            << pagetexts::groupName(Language::French, third(5)) << QStringLiteral("À droite");
+        // Below the thirds, a group is its band along its parent's cut: the first, the middle one
+        // and the last by words, any other by its place from the first.
+        using areagroups::Cut;
+        const struct
+        {
+            Language language;
+            areagroups::Node group;
+            const char *expected;
+        } bands[] = {
+            { Language::English, band(Cut::Columns, 1, 3), "Middle part" },
+            { Language::English, band(Cut::Rows, 1, 2), "Bottom part" },
+            { Language::English, band(Cut::Columns, 3, 5), "Part 4 from left" },
+            { Language::English, band(Cut::Rows, 2, 5), "Middle part" },
+            { Language::English, band(Cut::Columns, 4, 5), "Right part" },
+            { Language::Spanish, band(Cut::Rows, 0, 4), "Parte de arriba" },
+            { Language::Spanish, band(Cut::Columns, 1, 5), "Parte 2 desde la izquierda" },
+            { Language::French, band(Cut::Columns, 2, 3), "Partie droite" },
+            { Language::French, band(Cut::Rows, 2, 4), "Partie 3 depuis le haut" },
+        };
+        for (const auto &b : bands)
+            QTest::addRow("band %s", b.expected)
+                << pagetexts::groupName(b.language, b.group) << QString::fromUtf8(b.expected);
     }
     void names()
     {

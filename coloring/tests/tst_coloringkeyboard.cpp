@@ -20,8 +20,7 @@ namespace {
 
 void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers = {})
 {
-    QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(to, k, modifiers);
+    fixtures::press(window, k, modifiers);
 }
 
 // What a press of a control led to, for comparing a key with a click.
@@ -51,14 +50,7 @@ class TestKeyboard : public QObject
     Q_OBJECT
     std::unique_ptr<fixtures::Session> m_session;
 
-    std::unique_ptr<wColoringPages> open()
-    {
-        auto w = m_session->open();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            return nullptr;
-        return w;
-    }
+    std::unique_ptr<wColoringPages> open() { return m_session->openActive(); }
 
     // Tab until `control` has the focus; false when it never does.
     static bool tabTo(wColoringPages *w, QWidget *control)
@@ -73,9 +65,7 @@ private Q_SLOTS:
     void init()
     {
         m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());
-        // Ground, box A, box B: three areas.
-        QVERIFY(fixtures::writePage(1, fixtures::page().convertToFormat(QImage::Format_Mono)));
-        QVERIFY(fixtures::writePage(2, fixtures::page().convertToFormat(QImage::Format_Mono)));
+        QVERIFY(fixtures::writeThreeAreaPages());
         bSoundOn = false;
     }
     void cleanup()

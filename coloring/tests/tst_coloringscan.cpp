@@ -32,9 +32,8 @@ class TestColoringScan : public QObject
 
     std::unique_ptr<wColoringPages> open(scansettings::Kind kind)
     {
-        auto w = m_session->open();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        auto w = m_session->openActive();
+        if (!w)
             return nullptr;
         w->scan()->scanner()->setClock(&m_clock);
         scansettings::Settings settings;
@@ -59,11 +58,7 @@ class TestColoringScan : public QObject
         || std::find(stop->marks.begin(), stop->marks.end(), belly) != stop->marks.end();
     }
 
-    static void press(wColoringPages *w, Qt::Key key)
-    {
-        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(to, key);
-    }
+    static void press(wColoringPages *w, Qt::Key key) { fixtures::press(w, key); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10))); }
@@ -148,6 +143,62 @@ private Q_SLOTS:
         QCOMPARE(w->focusRing()->look(), platform::FocusRing::Look {});
         press(w.get(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w->bbPrevious());
+    }
+
+    // While scanning, a group of controls is an object that holds them, as the picture holds its
+    // groups and areas: Red lies in Row 1, which lies in Colours. Only the stop highlighted has
+    // the focus, not a group around it. Scanning off, the controls are the window's again.
+    void groupsHoldTheirControls()
+    {
+        const auto w = open(scansettings::Kind::Step);
+        QVERIFY(w);
+        QAccessibleInterface *content = accessible::of(w->content());
+        QAccessibleInterface *red = accessible::of(w->Rectangle(1));
+        const auto up = [](QWidget *member, int levels) {
+            QStringList names;
+            for (QAccessibleInterface *at = accessible::of(member)->parent(); at && levels-- > 0;
+                 at = at->parent())
+                names << at->text(QAccessible::Name);
+            return names;
+        };
+        QCOMPARE(up(w->Rectangle(1), 2), (QStringList { "Row 1", "Colours" }));
+        QCOMPARE(up(w->Rectangle(20), 2), (QStringList { "Row 4", "Colours" }));
+        QCOMPARE(red->parent()->parent()->parent(), content);
+        QCOMPARE(
+            up(w->StaticText2(), 2), (QStringList { "Shades", content->text(QAccessible::Name) }));
+        QCOMPARE(up(w->BevelButton1(), 1), QStringList { "Pages" });
+        QAccessibleInterface *row = red->parent();
+        QCOMPARE(row->role(), QAccessible::Grouping);
+        QCOMPARE(row->childCount(), 6); // five colours, then the way out
+        QCOMPARE(row->child(0), red);
+        QCOMPARE(row->indexOfChild(red), 0);
+        QCOMPARE(row->child(5)->text(QAccessible::Name), QStringLiteral("Back"));
+        QCOMPARE(row->child(5)->parent(), row);
+        QCOMPARE(row->parent()->indexOfChild(row), 0);
+        QCOMPARE(content->indexOfChild(red), -1);
+        QCOMPARE(content->indexOfChild(row->parent()) >= 0, true);
+        QCOMPARE(content->indexOfChild(accessible::of(w->Canvas1())) >= 0, true);
+
+        // Colours, Row 1, Red: each focused alone in turn.
+        const auto focused = [&] {
+            QStringList names;
+            for (QAccessibleInterface *at : { row->parent(), row, red })
+                if (at->state().focused)
+                    names << at->text(QAccessible::Name);
+            return names;
+        };
+        const std::pair<Qt::Key, const char *> presses[]
+            = { { Qt::Key_Tab, "Colours" }, { Qt::Key_Space, "Row 1" }, { Qt::Key_Space, "Red" } };
+        for (const auto &[key, expected] : presses) {
+            m_clock.advance(1000);
+            press(w.get(), key);
+            QCOMPARE(focused(), QStringList { QString::fromLatin1(expected) });
+        }
+
+        w->setScanning({});
+        QCOMPARE(red->parent(), content);
+        QVERIFY(content->indexOfChild(red) >= 0);
+        QCOMPARE(content->indexOfChild(row), -1);
     }
 
     // Auditory scanning: each stop's short name in the program's own voice, in the interface's

@@ -14,11 +14,7 @@ using namespace mGlobals;
 
 namespace {
 
-void undo(QWidget *window)
-{
-    QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(to, Qt::Key_Z, Qt::ControlModifier);
-}
+void undo(QWidget *window) { fixtures::press(window, Qt::Key_Z, Qt::ControlModifier); }
 
 } // namespace
 
@@ -27,23 +23,14 @@ class TestUndo : public QObject
     Q_OBJECT
     std::unique_ptr<fixtures::Session> m_session;
 
-    std::unique_ptr<wColoringPages> open()
-    {
-        auto w = m_session->open();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            return nullptr;
-        return w;
-    }
+    std::unique_ptr<wColoringPages> open() { return m_session->openActive(); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(platform::audio::waitUntilReady(std::chrono::seconds(10))); }
     void init()
     {
         m_session = std::make_unique<fixtures::Session>(fixtures::anyPage());
-        // Ground, box A, box B: three areas.
-        QVERIFY(fixtures::writePage(1, fixtures::page().convertToFormat(QImage::Format_Mono)));
-        QVERIFY(fixtures::writePage(2, fixtures::page().convertToFormat(QImage::Format_Mono)));
+        QVERIFY(fixtures::writeThreeAreaPages());
     }
     void cleanup()
     {

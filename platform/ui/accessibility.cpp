@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -81,6 +84,117 @@ constexpr char kDecoration[] = "vuxDecoration";
 
 bool isDecoration(const QWidget *widget) { return widget->property(kDecoration).toBool(); }
 
+constexpr char kGroup[] = "vuxAccessibleGroup";
+constexpr char kMemberOf[] = "vuxAccessibleGroupOf";
+constexpr char kMembersName[] = "vuxAccessibleMembers";
+// On a widget whose children may be members of groups: the role its interface had before.
+constexpr char kHolderRole[] = "vuxHoldsAccessibleGroups";
+
+bool isGroup(const QWidget *widget) { return widget->property(kGroup).toBool(); }
+
+// The group that holds `member` now, or nullptr.
+QWidget *groupOf(const QWidget *member)
+{
+    return qobject_cast<QWidget *>(member->property(kMemberOf).value<QPointer<QObject>>().data());
+}
+
+// The members of a group, an object inside it so that they go with it.
+class Members : public QObject
+{
+public:
+    explicit Members(QWidget *group)
+        : QObject(group)
+    {
+        setObjectName(QLatin1String(kMembersName));
+    }
+    std::vector<QPointer<QWidget>> list;
+};
+
+Members *membersOf(const QWidget *group)
+{
+    return group->findChild<Members *>(QLatin1String(kMembersName), Qt::FindDirectChildrenOnly);
+}
+
+// A member's parent, as assistive technology finds it: the group that holds it, if any.
+QAccessibleInterface *parentOf(const QAccessibleWidget *member)
+{
+    QWidget *group = groupOf(static_cast<QWidget *>(member->object()));
+    return group ? QAccessible::queryAccessibleInterface(group)
+                 : member->QAccessibleWidget::parent();
+}
+
+// Children as a widget's interface lists them: `of` its child widgets (and, for a group, its
+// members before them), less those some group holds and the groups that are hidden.
+QList<QAccessibleInterface *> childrenOf(const QAccessibleWidget *of)
+{
+    QList<QAccessibleInterface *> found;
+    if (const Members *members = membersOf(static_cast<QWidget *>(of->object())))
+        for (QWidget *member : members->list)
+            if (member)
+                found.append(QAccessible::queryAccessibleInterface(member));
+    for (int i = 0; i < of->QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface *c = of->QAccessibleWidget::child(i);
+        auto *w = c ? qobject_cast<QWidget *>(c->object()) : nullptr;
+        if (w && (groupOf(w) || (isGroup(w) && w->isHidden())))
+            continue;
+        found.append(c);
+    }
+    found.removeAll(nullptr);
+    return found;
+}
+
+// A widget that lists some of its children inside groups instead (or a group itself).
+class HolderInterface : public QAccessibleWidget
+{
+public:
+    HolderInterface(QWidget *holder, QAccessible::Role role)
+        : QAccessibleWidget(holder, role)
+    {
+    }
+
+    QAccessibleInterface *parent() const override { return parentOf(this); }
+    int childCount() const override { return int(childrenOf(this).size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> all = childrenOf(this);
+        return index >= 0 && index < all.size() ? all[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(childrenOf(this).indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (QAccessibleInterface *c : childrenOf(this))
+            if (c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+};
+
+// Makes the interface of `holder` one that lists its children's groups in their place. Done
+// before the holder shows, its interface is made so from the start; an interface made before is
+// replaced, and assistive technology told.
+void holdGroups(QWidget *holder)
+{
+    if (!holder || holder->property(kHolderRole).isValid())
+        return;
+    QAccessibleInterface *before = QAccessible::queryAccessibleInterface(holder);
+    holder->setProperty(kHolderRole, int(before ? before->role() : QAccessible::Client));
+    if (!before)
+        return;
+    QAccessibleInterface *parent = before->parent();
+    {
+        QAccessibleEvent gone(before, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+    }
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+    if (parent) {
+        QAccessibleEvent reordered(parent, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
+}
+
 // A control of ours as Qt's own widgets are seen: its name, description, place and state come
 // from the widget (QAccessibleWidget), so they follow its real geometry once it is scaled.
 class ControlInterface : public QAccessibleWidget
@@ -98,6 +212,8 @@ public:
         // A picture or a text that does something when clicked is a button.
         return m_answersClicks(widget()) ? QAccessible::PushButton : own;
     }
+
+    QAccessibleInterface *parent() const override { return parentOf(this); }
 
     QAccessible::State state() const override
     {
@@ -246,6 +362,8 @@ public:
     {
     }
 
+    QAccessibleInterface *parent() const override { return parentOf(this); }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Description && !announcement(widget()).isEmpty())
@@ -291,6 +409,11 @@ QAccessibleInterface *windowInterface(const QString &, QObject *object)
         return new AnnouncerInterface(static_cast<QWidget *>(object));
     if (object->objectName() == QLatin1String(kStatusBarName) && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
+    if (object->isWidgetType() && object->property(kGroup).toBool())
+        return new HolderInterface(static_cast<QWidget *>(object), QAccessible::Grouping);
+    if (const QVariant role = object->property(kHolderRole);
+        role.isValid() && object->isWidgetType())
+        return new HolderInterface(static_cast<QWidget *>(object), QAccessible::Role(role.toInt()));
     return nullptr;
 }
 
@@ -341,6 +464,51 @@ void hideFromAssistiveTechnology(QWidget *decoration)
 {
     installAccessibility();
     decoration->setProperty(kDecoration, true);
+}
+
+QWidget *newAccessibleGroup(QWidget *parent)
+{
+    installAccessibility();
+    holdGroups(parent);
+    auto *group = new QWidget(parent);
+    group->setProperty(kGroup, true);
+    group->setAttribute(Qt::WA_TransparentForMouseEvents);
+    group->hide();
+    return group;
+}
+
+void setAccessibleMembers(QWidget *group, const std::vector<QWidget *> &members)
+{
+    Members *held = membersOf(group);
+    if (!held)
+        held = new Members(group);
+    if (std::equal(held->list.begin(), held->list.end(), members.begin(), members.end()))
+        return;
+    std::vector<QWidget *> moved;
+    for (QWidget *member : held->list)
+        if (member && groupOf(member) == group
+            && std::find(members.begin(), members.end(), member) == members.end()) {
+            member->setProperty(kMemberOf, QVariant());
+            moved.push_back(member);
+        }
+    held->list.assign(members.begin(), members.end());
+    for (QWidget *member : members) {
+        holdGroups(member->parentWidget());
+        if (groupOf(member) != group) {
+            member->setProperty(kMemberOf, QVariant::fromValue(QPointer<QObject>(group)));
+            moved.push_back(member);
+        }
+    }
+    if (!QAccessible::isActive())
+        return;
+    for (QWidget *member : moved) {
+        QAccessibleEvent told(member, QAccessible::ParentChanged);
+        QAccessible::updateAccessibility(&told);
+    }
+    for (QWidget *changed : { group, group->parentWidget() }) {
+        QAccessibleEvent told(changed, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&told);
+    }
 }
 
 void clickMiddle(QWidget *control)

@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 
+#include <vector>
+
 class QPushButton;
 class QString;
 class QWidget;
@@ -50,6 +52,17 @@ QWidget *announcer(QWidget *window);
 // see installAccessibility), and a control of ours reports itself invisible, with no place on the
 // screen.
 void hideFromAssistiveTechnology(QWidget *decoration);
+
+// A widget that draws nothing and lets the mouse through, which assistive technology finds as a
+// grouping of controls that stay children of their own widget: the stops of switch scanning that
+// hold controls. It lies over them.
+QWidget *newAccessibleGroup(QWidget *parent);
+// The controls (presented through controlInterface or buttonInterface) and the groups that
+// `group` holds, in order: each is found inside it, the group's own child widgets after them, and
+// the widget they are children of (a plain one, such as a window's content) lists the group in
+// their place. An empty list lets them go back where they were, and the widget lists the group
+// no more while it is hidden. The group takes the keyboard focus for them all.
+void setAccessibleMembers(QWidget *group, const std::vector<QWidget *> &members);
 
 // Clicks in the middle of `control` as the left button would: a press and a release, delivered
 // like the real ones. Positions follow the control's present geometry, whatever its scale.

@@ -50,6 +50,7 @@ public:
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
     void setDesignRect(const QRect &rect) { m_design = rect; }
+    void setWayOut(bool wayOut) { m_wayOut = wayOut; }
 
     bool isValid() const override { return true; }
     QObject *object() const override { return nullptr; }
@@ -78,9 +79,12 @@ public:
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override;
-    // A group of areas is a grouping; an area, a piece of the picture.
+    // A group of areas is a grouping; an area, a piece of the picture; a way out, a plain object
+    // as the scan's way out of a group of controls is.
     QAccessible::Role role() const override
     {
+        if (m_wayOut)
+            return QAccessible::Client;
         return m_members.empty() ? QAccessible::Graphic : QAccessible::Grouping;
     }
     QAccessible::State state() const override;
@@ -91,6 +95,7 @@ private:
     QAccessible::Id m_id = 0;
     QString m_name;
     QRect m_design;
+    bool m_wayOut = false;
     std::vector<PartInterface *> m_members;
 };
 
@@ -138,6 +143,7 @@ public:
                 renamed.push_back(node);
             node->setName(parts[i].name);
             node->setDesignRect(parts[i].rect);
+            node->setWayOut(parts[i].wayOut);
             merge(node->members(), node, parts[i].parts, renamed, regrouped);
         }
     }

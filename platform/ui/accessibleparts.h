@@ -20,6 +20,9 @@ struct AccessiblePart
     QString name; // in the interface language, e.g. "Area 3 of 41, white, top left, small"
     QRect rect; // in the control's design pixels (as its mouse events report)
     std::vector<AccessiblePart> parts; // a group's members; empty for an item
+    // A group's way back out, which switch scanning offers as its last member: found as the
+    // scan's way out of a group of controls is, not as a piece of the picture.
+    bool wayOut = false;
 };
 
 // Replaces the parts `control` holds (a Canvas): they become its accessible children, with

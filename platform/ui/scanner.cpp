@@ -5,9 +5,31 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+constexpr char kWayOutName[] = "scanWayOut";
+
+// A group's object, with its way out inside it.
+QWidget *newGroup(QWidget *parent)
+{
+    QWidget *group = newAccessibleGroup(parent);
+    auto *wayOut = new QWidget(group);
+    wayOut->setObjectName(QLatin1String(kWayOutName));
+    wayOut->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return group;
+}
+
+QWidget *wayOutOf(const QWidget *group)
+{
+    return group->findChild<QWidget *>(QLatin1String(kWayOutName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
 
 Scanner::Scanner(QWidget *window, FocusRing *ring)
     : QObject(window)
@@ -19,13 +41,8 @@ Scanner::Scanner(QWidget *window, FocusRing *ring)
     m_pressRule.setInterval(m_timing.ignoreRepeatMs);
     // Before any control's own handling, so that a switch's Space never also presses a button.
     qApp->installEventFilter(this);
-    for (QWidget *&standIn : m_standIns) {
-        standIn = new QWidget(ring->parentWidget());
-        standIn->setObjectName(QStringLiteral("scanStop"));
-        standIn->setAttribute(Qt::WA_TransparentForMouseEvents);
-        standIn->hide();
-    }
-    m_standIn = m_standIns[0];
+    // One now, before the window shows: the window's interface is then made listing the groups.
+    m_groups.push_back(newGroup(ring->parentWidget()));
 }
 
 Scanner::~Scanner() { m_clock->stopTimer(); }
@@ -41,6 +58,7 @@ void Scanner::setClock(Clock *clock)
 void Scanner::setStops(std::vector<ScanStop> stops)
 {
     m_stops = std::move(stops);
+    groupControls();
     if (m_place.empty())
         return;
     // The longest part of the place that still exists.
@@ -82,6 +100,7 @@ void Scanner::start(Kind kind)
 {
     m_kind = kind;
     m_on = true;
+    groupControls();
     m_pressRule.reset();
     m_stepsWithoutPress = 0;
     m_place.clear();
@@ -102,11 +121,7 @@ void Scanner::stop()
         m_ring->surround({});
         m_ring->setLook({});
     }
-    for (QWidget *standIn : m_standIns) {
-        if (standIn->hasFocus())
-            standIn->clearFocus();
-        standIn->hide();
-    }
+    groupControls();
     Q_EMIT highlighted();
 }
 
@@ -284,21 +299,54 @@ QRect Scanner::ringRect(const std::vector<QWidget *> &members) const
     return rect;
 }
 
-void Scanner::focusStandIn(const QString &name, const QRect &rect)
+void Scanner::groupControls()
 {
-    // The stand-ins take turns, so that each stop is a new object that takes the focus: a screen
-    // reader reads a stop as the focus comes to it, and hears nothing of one the focus already
-    // had that is merely renamed.
-    QWidget *before = m_standIn;
-    if (before->hasFocus())
-        m_standIn = m_standIns[m_standIn == m_standIns[0] ? 1 : 0];
-    m_standIn->setAccessibleName(name);
-    m_standIn->setGeometry(rect);
-    m_standIn->show();
-    m_standIn->lower();
-    m_standIn->setFocus(Qt::OtherFocusReason);
-    if (before != m_standIn)
-        before->hide();
+    m_groupOf.clear();
+    std::size_t used = 0;
+    if (m_on)
+        for (const ScanStop &stop : m_stops)
+            objectOf(stop, used);
+    // The groups no stop uses now let their members go.
+    for (std::size_t i = used; i < m_groups.size(); ++i) {
+        if (m_groups[i]->isAncestorOf(QApplication::focusWidget()))
+            QApplication::focusWidget()->clearFocus();
+        m_groups[i]->hide();
+        setAccessibleMembers(m_groups[i], {});
+    }
+    placeGroups();
+}
+
+// The object that stands for `stop` among its group's members: its focus, or the scanner's own
+// for a group without one.
+QWidget *Scanner::objectOf(const ScanStop &stop, std::size_t &used)
+{
+    std::vector<QWidget *> members;
+    for (const ScanStop &member : stop.stops)
+        if (QWidget *object = objectOf(member, used);
+            object && std::find(members.begin(), members.end(), object) == members.end())
+            members.push_back(object);
+    if (stop.focus || !stop.isGroup())
+        return stop.focus;
+    if (used == m_groups.size())
+        m_groups.push_back(newGroup(m_ring->parentWidget()));
+    QWidget *group = m_groups[used++];
+    group->setAccessibleName(stop.name);
+    setAccessibleMembers(group, members);
+    // Not lowered below the controls: the window lists its children in their stacking order, and
+    // the groups come in the scan's order, after the controls they draw nothing over.
+    group->show();
+    m_groupOf[&stop] = group;
+    return group;
+}
+
+// Each group lies over its members, and its way out with it, at the window's present scale.
+void Scanner::placeGroups()
+{
+    for (const auto &[stop, group] : m_groupOf) {
+        group->setGeometry(ringRect(stop->ringed));
+        wayOutOf(group)->setGeometry(group->rect());
+        wayOutOf(group)->setAccessibleName(m_wayOutName);
+    }
 }
 
 void Scanner::show()
@@ -316,19 +364,16 @@ void Scanner::show()
         m_ring->setLook(look);
         m_ring->surround(shown->ringed);
     }
-    QWidget *focus = wayOut ? nullptr : at->focus;
+    placeGroups();
+    // A group's own object, or its way out inside it.
+    QWidget *focus = shown->focus;
+    if (const auto own = m_groupOf.find(shown); !focus && own != m_groupOf.end())
+        focus = wayOut ? wayOutOf(own->second) : own->second;
     // A result told of the stop left behind is not heard again when the scan comes back to it.
     if (QWidget *left = m_window->focusWidget(); left && left != focus)
         clearAnnouncement(left);
-    if (focus) {
+    if (focus)
         focus->setFocus(Qt::OtherFocusReason);
-        for (QWidget *standIn : m_standIns)
-            standIn->hide();
-    } else {
-        const QWidget *over = shown->ringed.empty() ? shown->focus : nullptr;
-        focusStandIn(wayOut ? m_wayOutName : at->name,
-            over ? ringRect({ const_cast<QWidget *>(over) }) : ringRect(shown->ringed));
-    }
     arm();
     Q_EMIT highlighted();
 }

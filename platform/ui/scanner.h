@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QString>
 
-#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,9 +28,11 @@ struct ScanStop
     // Ringed while highlighted: the control, or every member of a group. Empty when the owner
     // shows the stop itself (the areas of a picture).
     std::vector<QWidget *> ringed;
-    // Takes the keyboard focus while the stop is highlighted, so that assistive technology
-    // follows the scan. Without one, a stand-in over the ringed controls takes it, named as the
-    // stop.
+    // Takes the keyboard focus while the stop, or a group's way out, is highlighted, so that
+    // assistive technology follows the scan: an item's control, or a control that shows a group
+    // itself (the picture, whose owner focuses the group's parts inside it). A group without
+    // one is an object of the scanner's while scanning, named as the stop, which holds its
+    // members' objects and its way out, and takes the focus for them.
     QWidget *focus = nullptr;
     std::function<void()> select; // an item's action
     std::vector<ScanStop> stops; // a group's, in order; the way back out is the scanner's own
@@ -109,7 +111,9 @@ private:
     int levelSize() const;
     const ScanStop *stopAt(const Place &place) const;
     QRect ringRect(const std::vector<QWidget *> &members) const;
-    void focusStandIn(const QString &name, const QRect &rect);
+    void groupControls();
+    QWidget *objectOf(const ScanStop &stop, std::size_t &used);
+    void placeGroups();
 
     QWidget *m_window;
     QPointer<FocusRing> m_ring;
@@ -127,8 +131,10 @@ private:
     int m_stepsWithoutPress = 0;
     bool m_selecting = false;
     bool m_movedWhileSelecting = false;
-    std::array<QWidget *, 2> m_standIns {};
-    QWidget *m_standIn = nullptr; // the one that stands for the stop now
+    // The objects of the groups without a focus of their own, each with its way out, made as
+    // needed and kept for the next stops; those of the present stops by their stop.
+    std::vector<QWidget *> m_groups;
+    std::map<const ScanStop *, QWidget *> m_groupOf;
 };
 
 } // namespace platform

@@ -11,8 +11,8 @@ using namespace platform;
 
 namespace {
 
-// Two groups of areas and an area on its own, in a canvas of 400 by 300 design pixels placed at
-// 20,30 in its window.
+// Two groups of areas, the second with a way back out, and an area on its own, in a canvas of 400
+// by 300 design pixels placed at 20,30 in its window.
 std::vector<AccessiblePart> picture(const QString &firstArea = QStringLiteral("Area 1, white"))
 {
     return {
@@ -20,7 +20,8 @@ std::vector<AccessiblePart> picture(const QString &firstArea = QStringLiteral("A
             { { firstArea, QRect(10, 10, 20, 20), {} },
                 { QStringLiteral("Area 2, white"), QRect(100, 50, 40, 30), {} } } },
         { QStringLiteral("Bottom"), QRect(0, 150, 400, 150),
-            { { QStringLiteral("Area 3, red"), QRect(0, 200, 50, 50), {} } } },
+            { { QStringLiteral("Area 3, red"), QRect(0, 200, 50, 50), {} },
+                { QStringLiteral("Back"), QRect(0, 150, 400, 150), {}, true } } },
         { QStringLiteral("Area 4, white"), QRect(300, 20, 100, 60), {} },
     };
 }
@@ -78,12 +79,16 @@ private Q_SLOTS:
         const QList<std::pair<QAccessibleInterface *, QString>> named
             = { { w.part({ 0 }), "Top left" }, { w.part({ 0, 0 }), "Area 1, white" },
                   { w.part({ 0, 1 }), "Area 2, white" }, { w.part({ 1 }), "Bottom" },
-                  { w.part({ 1, 0 }), "Area 3, red" }, { w.part({ 2 }), "Area 4, white" } };
+                  { w.part({ 1, 0 }), "Area 3, red" }, { w.part({ 1, 1 }), "Back" },
+                  { w.part({ 2 }), "Area 4, white" } };
         for (const auto &[part, name] : named) {
             QVERIFY2(part, qPrintable(name));
             QCOMPARE(part->text(QAccessible::Name), name);
-            QCOMPARE(
-                part->role(), part->childCount() ? QAccessible::Grouping : QAccessible::Graphic);
+            // A way out is no piece of the picture.
+            QCOMPARE(part->role(),
+                name == QLatin1String("Back") ? QAccessible::Client
+                    : part->childCount()      ? QAccessible::Grouping
+                                              : QAccessible::Graphic);
             QAccessibleInterface *up = part->parent();
             QCOMPARE(up->child(up->indexOfChild(part)), part);
             QVERIFY(part->state().focusable && !part->state().focused);
