@@ -125,7 +125,9 @@ class Scan:
         if stop == goal:
             return True
         if name(stop) == BACK:
-            return False
+            # Out of a group the goal is not in: a press that came late, under load, chose the
+            # stop after the one meant, and a child leaves it as the scan offers.
+            return not any(up == stop.get_parent() for up in ancestors(goal))
         return any(up == stop for up in ancestors(goal))
 
     def press(self, key):
