@@ -219,6 +219,8 @@ Node group(const pageareas::Areas &areas)
                                              : thirdAcross(group.bounds);
                   const int down3 = across ? thirdDown(group.bounds) : int(k);
                   group.place = 3 * down3 + across3;
+                  if (rowsNext)
+                      group.cut = Cut::PictureColumns;
                   stops.push_back(std::move(group));
               }
               return stops;

@@ -15,9 +15,11 @@ namespace areagroups {
 // what a scan passes through before its patience ends.
 inline constexpr int kMaxStops = 6;
 
-// How a group's parent cut it from its siblings, which its name tells: into the picture's thirds
-// (the first two levels), or into bands side by side (columns) or one above another (rows).
-enum class Cut { Thirds, Columns, Rows };
+// How a group's parent cut it from its siblings, which its name tells: into the picture's columns
+// in thirds, whose rows in thirds lie within them (named as columns, so that none shares its name
+// with the ninth inside it); into the picture's thirds otherwise (named by the ninth); or into
+// bands side by side (columns) or one above another (rows).
+enum class Cut { PictureColumns, Thirds, Columns, Rows };
 
 struct Node
 {

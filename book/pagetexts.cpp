@@ -56,6 +56,7 @@ struct ScanTexts
     // Where an area's middle lies, in thirds of the picture: top row left to right, then the
     // middle row, then the bottom row.
     std::array<const char *, 9> places;
+    std::array<const char *, 3> pictureColumns; // left to right
     std::array<const char *, 4> sizes; // tiny, small, medium, big
     const char *allAround; // an area that spans most of the picture
     const char *placeAndSize; // %1 where, %2 how big
@@ -67,6 +68,7 @@ struct ScanTexts
     std::array<const char *, 3> rowBands;
     const char *columnBand;
     const char *rowBand;
+    const char *bandOf; // %1 its place from the first, %2 of how many
     const char *shortArea; // %1 the area
     const char *undone; // %1 the area, %2 its colour again
 };
@@ -76,24 +78,27 @@ struct ScanTexts
 constexpr std::array<ScanTexts, kLanguages.size()> kScanTexts = { {
     { { "top left", "top", "top right", "left", "middle", "right", "bottom left", "bottom",
           "bottom right" },
-        { "tiny", "small", "medium", "big" }, "all around", "%1, %2",
-        { "Colours", "Shades", "Picture", "Pages", "Caption", "Back" }, "Row %1",
-        { "Left part", "Middle part", "Right part" }, { "Top part", "Middle part", "Bottom part" },
-        "Part %1 from left", "Part %1 from top", "Area %1", "Undone: area %1, %2" },
+        { "Left column", "Middle column", "Right column" }, { "tiny", "small", "medium", "big" },
+        "all around", "%1, %2", { "Colours", "Shades", "Picture", "Pages", "Caption", "Back" },
+        "Row %1", { "Left part", "Middle part", "Right part" },
+        { "Top part", "Middle part", "Bottom part" }, "Part %1 from left", "Part %1 from top",
+        "Part %1 of %2", "Area %1", "Undone: area %1, %2" },
     { { "arriba a la izquierda", "arriba", "arriba a la derecha", "a la izquierda", "en el medio",
           "a la derecha", "abajo a la izquierda", "abajo", "abajo a la derecha" },
+        { "Columna izquierda", "Columna del medio", "Columna derecha" },
         { "muy pequeña", "pequeña", "mediana", "grande" }, "alrededor de todo", "%1, %2",
         { "Colores", "Tonos", "Dibujo", "Páginas", "Leyenda", "Volver" }, "Fila %1",
         { "Parte izquierda", "Parte del medio", "Parte derecha" },
         { "Parte de arriba", "Parte del medio", "Parte de abajo" }, "Parte %1 desde la izquierda",
-        "Parte %1 desde arriba", "Zona %1", "Deshecho: zona %1, %2" },
+        "Parte %1 desde arriba", "Parte %1 de %2", "Zona %1", "Deshecho: zona %1, %2" },
     { { "en haut à gauche", "en haut", "en haut à droite", "à gauche", "au milieu", "à droite",
           "en bas à gauche", "en bas", "en bas à droite" },
+        { "Colonne de gauche", "Colonne du milieu", "Colonne de droite" },
         { "toute petite", "petite", "moyenne", "grande" }, "tout autour", "%1, %2",
         { "Couleurs", "Nuances", "Dessin", "Pages", "Légende", "Retour" }, "Rangée %1",
         { "Partie gauche", "Partie du milieu", "Partie droite" },
         { "Partie du haut", "Partie du milieu", "Partie du bas" }, "Partie %1 depuis la gauche",
-        "Partie %1 depuis le haut", "Zone %1", "Annulé : zone %1, %2" },
+        "Partie %1 depuis le haut", "Partie %1 sur %2", "Zone %1", "Annulé : zone %1, %2" },
 } };
 
 // The upper bounds of the first three size words, in pixels of the 800 by 600 picture: about a
@@ -158,9 +163,11 @@ QString areaName(
             areaPlace(language, bounds, pixels));
 }
 
-QString groupName(Language language, const areagroups::Node &group)
+QString groupName(Language language, const areagroups::Node &group, const QString &inName)
 {
     const ScanTexts &t = kScanTexts[column(language)];
+    if (group.cut == areagroups::Cut::PictureColumns)
+        return QString::fromUtf8(t.pictureColumns[std::size_t(std::clamp(group.place % 3, 0, 2))]);
     if (group.cut == areagroups::Cut::Thirds) {
         QString name = QString::fromUtf8(t.places[std::size_t(std::clamp(group.place, 0, 8))]);
         name[0] = name[0].toUpper();
@@ -169,13 +176,17 @@ QString groupName(Language language, const areagroups::Node &group)
     const bool columns = group.cut == areagroups::Cut::Columns;
     const std::array<const char *, 3> &words = columns ? t.columnBands : t.rowBands;
     // The first band, the last and the one in the middle have words; the others are counted.
-    if (group.place == 0)
-        return QString::fromUtf8(words[0]);
-    if (group.place == group.bands - 1)
-        return QString::fromUtf8(words[2]);
-    if (2 * group.place + 1 == group.bands)
-        return QString::fromUtf8(words[1]);
-    return QString::fromUtf8(columns ? t.columnBand : t.rowBand).arg(group.place + 1);
+    const int word = group.place == 0        ? 0
+        : group.place == group.bands - 1     ? 2
+        : 2 * group.place + 1 == group.bands ? 1
+                                             : -1;
+    // A band of a band cut the same way might repeat its name: "Left part" in "Left part".
+    if (word >= 0 && QString::fromUtf8(words[std::size_t(word)]) != inName)
+        return QString::fromUtf8(words[std::size_t(word)]);
+    const QString counted
+        = QString::fromUtf8(columns ? t.columnBand : t.rowBand).arg(group.place + 1);
+    return counted != inName ? counted
+                             : QString::fromUtf8(t.bandOf).arg(group.place + 1).arg(group.bands);
 }
 
 QString scanStopName(Language language, ScanStop stop)

@@ -30,8 +30,11 @@ QString areaName(
 // A group of the picture's areas as a scan names it, by its place among its siblings, so that no
 // two share a name: on the first two levels the ninth of the picture it stands for ("Top left"),
 // below them its band along its parent's cut: the first, the middle one and the last by words
-// ("Left part", "Middle part", "Right part"), any other by its place ("Part 2 from left").
-QString groupName(Language language, const areagroups::Node &group);
+// ("Left part", "Middle part", "Right part"), any other by its place ("Part 2 from left"); and
+// one whose name would repeat that of the group it lies in (`inName`), by its place among how
+// many ("Part 1 of 3").
+QString groupName(
+    Language language, const areagroups::Node &group, const QString &inName = QString());
 
 // The first level of switch scanning, and the stop that leads back out of a group.
 enum class ScanStop { Colours, Shades, Picture, Pages, Caption, Back };

@@ -28,7 +28,8 @@ platform::AccessiblePart wayOutPart(const QRect &group)
 
 // A group of the picture's areas, or an area, as assistive technology finds it: named as the
 // keyboard's area cursor names it, at its place in the picture.
-platform::AccessiblePart picturePart(const areagroups::Node &node, const pageareas::Areas &areas)
+platform::AccessiblePart picturePart(
+    const areagroups::Node &node, const pageareas::Areas &areas, const QString &inName)
 {
     platform::AccessiblePart part;
     part.rect = node.bounds;
@@ -38,9 +39,9 @@ platform::AccessiblePart picturePart(const areagroups::Node &node, const pageare
             language(), node.area + 1, areas.count(), area.colour, area.bounds, area.pixels);
         return part;
     }
-    part.name = pagetexts::groupName(language(), node);
+    part.name = pagetexts::groupName(language(), node, inName);
     for (const areagroups::Node &child : node.children)
-        part.parts.push_back(picturePart(child, areas));
+        part.parts.push_back(picturePart(child, areas, part.name));
     part.parts.push_back(wayOutPart(node.bounds));
     return part;
 }
@@ -53,7 +54,7 @@ void showPictureParts(
 {
     std::vector<platform::AccessiblePart> parts;
     for (const areagroups::Node &child : groups.children)
-        parts.push_back(picturePart(child, areas));
+        parts.push_back(picturePart(child, areas, {}));
     parts.push_back(wayOutPart(groups.bounds));
     platform::setAccessibleParts(canvas, std::move(parts));
 }
@@ -217,7 +218,7 @@ ScanStop ColoringScan::colours()
     return colours;
 }
 
-ScanStop ColoringScan::pictureStop(const areagroups::Node &node)
+ScanStop ColoringScan::pictureStop(const areagroups::Node &node, const QString &inName)
 {
     ScanStop stop;
     stop.focus = m_window.canvas;
@@ -227,10 +228,10 @@ ScanStop ColoringScan::pictureStop(const areagroups::Node &node)
         stop.select = [this, area = node.area] { fill(area); };
         return stop;
     }
-    stop.name = pagetexts::groupName(language(), node);
+    stop.name = pagetexts::groupName(language(), node, inName);
     stop.marks = node.areas;
     for (const areagroups::Node &child : node.children)
-        stop.stops.push_back(pictureStop(child));
+        stop.stops.push_back(pictureStop(child, stop.name));
     return stop;
 }
 

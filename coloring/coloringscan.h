@@ -58,7 +58,8 @@ public:
 private:
     platform::ScanStop topStop(scanorder::TopStop stop);
     platform::ScanStop colours();
-    platform::ScanStop pictureStop(const areagroups::Node &node);
+    // `inName`: the name of the group it lies in, which its own must not repeat.
+    platform::ScanStop pictureStop(const areagroups::Node &node, const QString &inName = {});
     void fill(int area);
     void resume(scanorder::Resume where, int filledArea = -1);
     int topIndex(scanorder::TopStop stop) const;

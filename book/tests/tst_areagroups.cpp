@@ -97,8 +97,9 @@ private Q_SLOTS:
         QVERIFY(deepestOfAll >= 3);
     }
 
-    // No two groups of a level share a name, on any level of any shipped page, in any language:
-    // a child who hears them while scanning tells each from the others.
+    // No two groups of a level share a name, nor a group that of the group it lies in, on any
+    // level of any shipped page, in any language: a child who hears them while scanning tells
+    // each from the others.
     void siblingsNamedApart()
     {
         const QString resources = qEnvironmentVariable("VUX_BUNDLE") + "/Contents/Resources/";
@@ -107,22 +108,25 @@ private Q_SLOTS:
                 = Areas::find(QImage(resources + QStringLiteral("Picture%1.bmp").arg(page))
                                   .convertToFormat(QImage::Format_RGB32));
             const Node root = areagroups::group(areas);
-            std::vector<const Node *> levels { &root };
-            while (!levels.empty()) {
-                const Node *level = levels.back();
-                levels.pop_back();
-                for (const LanguageInfo &info : kLanguages) {
+            for (const LanguageInfo &info : kLanguages) {
+                // Each group with its own name, which its groups' names are told from.
+                std::vector<std::pair<const Node *, QString>> levels { { &root, QString() } };
+                while (!levels.empty()) {
+                    const auto [level, own] = levels.back();
+                    levels.pop_back();
                     QStringList names;
                     for (const Node &child : level->children)
-                        if (child.area < 0)
-                            names << pagetexts::groupName(info.language, child);
+                        if (child.area < 0) {
+                            names << pagetexts::groupName(info.language, child, own);
+                            levels.push_back({ &child, names.back() });
+                        }
                     const QString all = names.join(QStringLiteral(", "));
                     QVERIFY2(names.removeDuplicates() == 0,
                         qPrintable(QStringLiteral("page %1: %2").arg(page).arg(all)));
+                    // Nor is a group named as the group it lies in: "Left", then "Left" again.
+                    QVERIFY2(level == &root || !names.contains(own),
+                        qPrintable(QStringLiteral("page %1: %2 in %3").arg(page).arg(all, own)));
                 }
-                for (const Node &child : level->children)
-                    if (child.area < 0)
-                        levels.push_back(&child);
             }
         }
     }
@@ -168,8 +172,9 @@ private Q_SLOTS:
         QCOMPARE(root.children.front().areas, (std::vector<int> { 1, 3 }));
     }
 
-    // The first two levels are the picture's thirds, columns then rows, each named by its place,
-    // no two alike; the ground around everything is a stop of its own.
+    // The first two levels are the picture's thirds, columns then rows, the columns named as
+    // columns and the rows by their ninth, no two alike; the ground around everything is a stop
+    // of its own.
     void thirdsFirst()
     {
         QImage image = blank();
@@ -190,9 +195,10 @@ private Q_SLOTS:
         QCOMPARE(root.children.back().area, 0);
         const QStringList places = { "Top left", "Top", "Top right", "Left", "Middle", "Right",
             "Bottom left", "Bottom", "Bottom right" };
+        const QStringList columns = { "Left column", "Middle column", "Right column" };
         for (int column = 0; column < 3; ++column) {
             const Node &stop = root.children[std::size_t(column)];
-            QCOMPARE(pagetexts::groupName(Language::English, stop), places[3 + column]);
+            QCOMPARE(pagetexts::groupName(Language::English, stop), columns[column]);
             QCOMPARE(stop.children.size(), std::size_t(3));
             for (int row = 0; row < 3; ++row) {
                 const Node &cell = stop.children[std::size_t(row)];

@@ -134,6 +134,7 @@ private Q_SLOTS:
             Language language;
             areagroups::Node group;
             const char *expected;
+            const char *in = ""; // the name of the group it lies in
         } bands[] = {
             { Language::English, band(Cut::Columns, 1, 3), "Middle part" },
             { Language::English, band(Cut::Rows, 1, 2), "Bottom part" },
@@ -144,10 +145,19 @@ private Q_SLOTS:
             { Language::Spanish, band(Cut::Columns, 1, 5), "Parte 2 desde la izquierda" },
             { Language::French, band(Cut::Columns, 2, 3), "Partie droite" },
             { Language::French, band(Cut::Rows, 2, 4), "Partie 3 depuis le haut" },
+            // A name the group it lies in has already: counted instead, or counted among all.
+            { Language::English, band(Cut::Columns, 0, 3), "Part 1 from left", "Left part" },
+            { Language::Spanish, band(Cut::Rows, 2, 3), "Parte 3 desde arriba", "Parte de abajo" },
+            { Language::French, band(Cut::Columns, 1, 4), "Partie 2 sur 4",
+                "Partie 2 depuis la gauche" },
+            // The picture's columns, whose ninths lie within them.
+            { Language::English, band(Cut::PictureColumns, 3, 3), "Left column" },
+            { Language::Spanish, band(Cut::PictureColumns, 7, 3), "Columna del medio" },
+            { Language::French, band(Cut::PictureColumns, 2, 3), "Colonne de droite" },
         };
         for (const auto &b : bands)
-            QTest::addRow("band %s", b.expected)
-                << pagetexts::groupName(b.language, b.group) << QString::fromUtf8(b.expected);
+            QTest::addRow("band %s", b.expected) << pagetexts::groupName(b.language, b.group,
+                QString::fromUtf8(b.in)) << QString::fromUtf8(b.expected);
     }
     void names()
     {
