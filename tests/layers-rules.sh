@@ -53,20 +53,25 @@ edits=(
     'the guidelines list the layers out of order|CODING_GUIDELINES.md|`sound/`, `info/`|`info/`, `sound/`|"Folders are layers, lowest first:" names'
 )
 failed=0
+# verdict RULE WHAT EXPECTED: check-layers on the copy as changed must fail, saying EXPECTED.
+verdict() {
+    local out
+    if out=$("$copy/tools/check-layers" 2>&1); then
+        echo "NOT CAUGHT: $1 ($2)"
+        failed=1
+    elif [[ $out != *"$3"* ]]; then
+        echo "CAUGHT, BUT NOT SAID: $1: expected \"$3\" in:"
+        echo "$out"
+        failed=1
+    else
+        echo "caught: $1"
+    fi
+}
 for row in "${rows[@]}"; do
     IFS='|' read -r rule file line expected <<<"$row"
     cp "$copy/$file" "$work/saved"
     printf '\n%s\n' "$line" >>"$copy/$file"
-    if out=$("$copy/tools/check-layers" 2>&1); then
-        echo "NOT CAUGHT: $rule ($file: $line)"
-        failed=1
-    elif [[ $out != *"$expected"* ]]; then
-        echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
-        echo "$out"
-        failed=1
-    else
-        echo "caught: $rule"
-    fi
+    verdict "$rule" "$file: $line" "$expected"
     cp "$work/saved" "$copy/$file"
 done
 for row in "${edits[@]}"; do
@@ -79,16 +84,7 @@ for row in "${edits[@]}"; do
         continue
     fi
     printf '%s\n' "${text/"$before"/"$after"}" >"$copy/$file"
-    if out=$("$copy/tools/check-layers" 2>&1); then
-        echo "NOT CAUGHT: $rule ($file: \"$before\" made \"$after\")"
-        failed=1
-    elif [[ $out != *"$expected"* ]]; then
-        echo "CAUGHT, BUT NOT SAID: $rule: expected \"$expected\" in:"
-        echo "$out"
-        failed=1
-    else
-        echo "caught: $rule"
-    fi
+    verdict "$rule" "$file: \"$before\" made \"$after\"" "$expected"
     cp "$work/saved" "$copy/$file"
 done
 exit $failed

@@ -78,6 +78,8 @@ void Scanner::setStops(std::vector<ScanStop> stops)
 void Scanner::setWayOutName(const QString &name)
 {
     m_wayOutName = name;
+    for (QWidget *group : m_groups)
+        wayOutOf(group)->setAccessibleName(name);
     if (m_on && atWayOut())
         show();
 }
@@ -331,6 +333,7 @@ QWidget *Scanner::objectOf(const ScanStop &stop, std::size_t &used)
         m_groups.push_back(newGroup(m_ring->parentWidget()));
     QWidget *group = m_groups[used++];
     group->setAccessibleName(stop.name);
+    wayOutOf(group)->setAccessibleName(m_wayOutName);
     setAccessibleMembers(group, members);
     // Not lowered below the controls: the window lists its children in their stacking order, and
     // the groups come in the scan's order, after the controls they draw nothing over.
@@ -339,13 +342,14 @@ QWidget *Scanner::objectOf(const ScanStop &stop, std::size_t &used)
     return group;
 }
 
-// Each group lies over its members, and its way out with it, at the window's present scale.
+// Each group lies over its members, and its way out with it, at the window's present scale. Only
+// their places are set here, on every highlight: a name set again is told to assistive technology
+// again, though it is the same.
 void Scanner::placeGroups()
 {
     for (const auto &[stop, group] : m_groupOf) {
         group->setGeometry(ringRect(stop->ringed));
         wayOutOf(group)->setGeometry(group->rect());
-        wayOutOf(group)->setAccessibleName(m_wayOutName);
     }
 }
 
